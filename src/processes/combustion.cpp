@@ -531,7 +531,6 @@ double TVerbrennung::NachfrageBei(const TProzess* aProc, int Opt) {
 
 TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TEUmwandlung::CostDataStep(ActBenutzung, ActScaling);
-  r->FilterInvest = 0;
   r->FilterFixed = 0;
   r->FilterVar = 0;
   // The stages are sized by the fuel the capacity burns; their variable cost
@@ -541,17 +540,34 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   for (int i = 1; i <= nFilter; ++i) {
     const TFilter* stage = GetFilter(i);
     if (!stage) continue;
-    const int generations = FilterGenerations(i);
-    const double discount = std::pow(1 + r->InterestRate(), -stage->Lebensdauer());
-    double invest = stage->GetInvestSum() / capacityEta;
-    for (int k = 0; k < generations; ++k) {
-      r->FilterInvest += invest;
-      invest *= discount;
-    }
     r->FilterFixed += stage->FixKosten() / capacityEta;
     r->FilterVar += stage->VarKosten() / eta;
   }
   co_return r;
+}
+
+void TVerbrennung::ForEachStageGeneration(double interestRate,
+                                          const std::function<void(const TFilter&, int, double)>& visit) const {
+  // Each stage is built again whenever it wears out within the plant's
+  // life; a later generation counts at its value in the first year.
+  const double capacityEta = CapacityEta();
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    const int generations = FilterGenerations(i);
+    const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
+    double invest = stage->GetInvestSum() / capacityEta;
+    for (int k = 0; k < generations; ++k) {
+      visit(*stage, k, invest);
+      invest *= discount;
+    }
+  }
+}
+
+double TVerbrennung::InvestCarriedPerSize(double interestRate) const {
+  double sum = 0;
+  ForEachStageGeneration(interestRate, [&sum](const TFilter&, int, double invest) { sum += invest; });
+  return sum;
 }
 
 void TVerbrennung::ApplyFilterStage(int stage, std::array<TFuelGas, nFuel>& gas) {

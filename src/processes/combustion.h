@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -203,13 +204,23 @@ class TVerbrennung : public TEUmwandlung {
   /// The conversion's answer plus the flue gas of a stage, the sorbent of a
   /// stage's supplier and the stages' energy of the auxiliary supplier.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
-  /// The conversion's record plus the stages: each generation's investment
-  /// (the first in full, the k-th later one discounted by (1 +
-  /// interest)^(−k × stage lifetime)) and the fixed cost per unit of
-  /// capacity, the stage's figures per unit of firing capacity over
-  /// CapacityEta; the variable cost per unit of output, over the net
-  /// efficiency.
+  /// The conversion's record plus the stages: their investment
+  /// (InvestCarriedPerSize) and fixed cost per unit of capacity, the stage's
+  /// figures per unit of firing capacity over CapacityEta; the variable cost
+  /// per unit of output, over the net efficiency.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
+  /// The stages' investment per unit of capacity: each generation's (the
+  /// first in full, the k-th later one discounted by (1 + interest)^(−k ×
+  /// stage lifetime)), the stage's figure per unit of firing capacity over
+  /// CapacityEta.
+  double InvestCarriedPerSize(double interestRate) const override;
+  /// Calls `visit` (stage, generation k from 0, investment per unit of
+  /// capacity) for every generation of every set stage, in stage order: the
+  /// stage's investment per unit of firing capacity over CapacityEta, the
+  /// k-th later generation discounted by (1 + interest)^(−k × stage
+  /// lifetime). The cost record and the report's rows both walk it.
+  void ForEachStageGeneration(double interestRate,
+                              const std::function<void(const TFilter&, int, double)>& visit) const;
 
   /// The fuel mixer's output product when a fuel mixer feeds the plant,
   /// else the conversion's input product, else the fuel of slot 1. Borrowed.

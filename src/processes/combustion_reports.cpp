@@ -152,36 +152,32 @@ void TVerbrennung::EnumFilterInvestment(TQ6HtmlTable& table) const {
   if (!stages) return;
   const TPhysEinheit& currency = UnitCurrency();
   const double capacity = GetLeistung();
-  double total = capacity * GetInvestSum();
-  for (int i = 1; i <= nFilter; ++i) {
-    const TFilter* stage = GetFilter(i);
-    if (!stage) continue;
-    const double firing = ThermalInput();
-    const double perMW = stage->GetInvestSum();
-    const double first = perMW * firing;
-    Label(table, stage->GetName());
-    table.Fields(first, currency);
-    table.Fields(perMW, currency, UnitPowerForCosts());
-    table.Fields(firing, UnitPowerForCosts());
-    table.Field(Tr("Feuerungswärmeleistung"), TQ6Align::xalLeft);
-    total += first;
-    if (first == 0) continue;
-    const int generations = FilterGenerations(i);
-    const double discount = std::pow(1 + ProjectActInterestRate(), -stage->Lebensdauer());
-    double amount = first;
-    for (int k = 1; k < generations; ++k) {
-      amount *= discount;
-      table.NewLine();
-      table.Field(k == 1 ? Tr("Reinvestition") + " " + Tr("(abdiskontiert auf Jahr der 1.Inbetriebnahme)")
-                         : std::string(),
-                  TQ6Align::xalLeft);
-      table.Fields(amount, currency);
-      table.Field(Tr("nach"), TQ6Align::xalLeft);
-      table.Field(k * stage->Lebensdauer(), TQ6Align::xalRight);
-      table.Field(Tr("Jahren"), TQ6Align::xalLeft);
-      total += amount;
+  const double firing = ThermalInput();
+  // The rows are the generations the cost record counts, for the plant's
+  // capacity.
+  bool invested = false;
+  ForEachStageGeneration(ProjectActInterestRate(), [&](const TFilter& stage, int k, double perSize) {
+    if (k == 0) {
+      Label(table, stage.GetName());
+      table.Fields(perSize * capacity, currency);
+      table.Fields(stage.GetInvestSum(), currency, UnitPowerForCosts());
+      table.Fields(firing, UnitPowerForCosts());
+      table.Field(Tr("Feuerungswärmeleistung"), TQ6Align::xalLeft);
+      invested = perSize != 0;
+      return;
     }
-  }
+    if (!invested) return;
+    table.NewLine();
+    table.Field(k == 1 ? Tr("Reinvestition") + " " + Tr("(abdiskontiert auf Jahr der 1.Inbetriebnahme)")
+                       : std::string(),
+                TQ6Align::xalLeft);
+    table.Fields(perSize * capacity, currency);
+    table.Field(Tr("nach"), TQ6Align::xalLeft);
+    table.Field(k * stage.Lebensdauer(), TQ6Align::xalRight);
+    table.Field(Tr("Jahren"), TQ6Align::xalLeft);
+  });
+  // The sum is the plant's investment as its cost record counts it.
+  const double total = PlantInvest(capacity);
   Label(table, Tr("Summe"));
   table.Fields(total, currency);
   table.Fields(total / capacity, currency, UnitPowerForCosts());

@@ -312,6 +312,10 @@ class TRealProzess : public TProzess {
   TTransLinkCollection& Material();
   /// The number of material lines; 0 without collection.
   int CountMaterial() const;
+  /// Whether the balance books construction materials for the process: it
+  /// has material lines and material inputs are switched on. Every booking
+  /// of the process's materials, its own push or a scenario's, asks this.
+  bool BooksMaterials() const;
   /// Material link `i`; nullptr without collection or out of range. Borrowed.
   TTransportLink* GetMaterialLink(int i) const;
   TProzess* GetBMSource(int i) const;
@@ -499,6 +503,15 @@ class TRealProzess : public TProzess {
   TSupplyStep<double> ErzeugnisKostenStep() override;
   /// Capital, fixed and variable cost per output unit of one plant.
   double GetProcessCostNoInput() override;
+  /// The investment of one plant of size `Size` (in scaling units; 0:
+  /// ScalingValue), as its
+  /// cost record counts it: its own items and what the plant carries with
+  /// it (InvestCarriedPerSize), at the active interest rate.
+  double PlantInvest(double Size) const;
+  /// The investment per size unit a plant carries beside its own items
+  /// (a combustion's flue-gas stages and their later generations, discounted
+  /// at `interestRate` a year); 0 here.
+  virtual double InvestCarriedPerSize(double interestRate) const;
   /// Books the yearly cost of `No` plants of size `Size` (0: ScalingValue)
   /// running `Hours` (0: Benutzung) into option OptNo. Nothing for No = 0. A
   /// plant without yearly output or lifetime books nothing: the user is told
@@ -621,6 +634,10 @@ class TRealProzess : public TProzess {
   /// mass over the input transport's distance at the transport's product
   /// cost; 0 without input transport or while transports are switched off.
   TSupplyStep<double> MainInputTransportCostStep(double turnover);
+
+  /// Sets the investment per size unit of a cost record: the plant's own
+  /// items and what it carries (InvestCarriedPerSize at the record's rate).
+  void FillInvest(TCost& r) const;
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).

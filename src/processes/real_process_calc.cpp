@@ -164,7 +164,7 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   r->SetProjectTime(FLebensdauer);
   const double turnover = ActScaling * JahresMenge(ActBenutzung) / ScalingValue();
   r->SetYearlyTurnover(turnover);
-  r->ProcessInvest = GetInvestSum();
+  FillInvest(*r);
   r->ProcessFixed = FFixKosten;
   r->ProcessVar = FVarKosten;
   r->SetYearlyFuel(0);
@@ -202,6 +202,19 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddCredit(GetCreditValue(i) * turnover * cost);
     }
   co_return r;
+}
+
+void TRealProzess::FillInvest(TCost& r) const {
+  r.ProcessInvest = GetInvestSum();
+  r.FilterInvest = InvestCarriedPerSize(r.InterestRate());
+}
+
+double TRealProzess::InvestCarriedPerSize(double /*interestRate*/) const { return 0; }
+
+double TRealProzess::PlantInvest(double Size) const {
+  const std::unique_ptr<TCost> r = EmptyCostRecord(Size == 0 ? ScalingValue() : Size);
+  FillInvest(*r);
+  return r->SumInvest();
 }
 
 double TRealProzess::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
@@ -360,10 +373,12 @@ void PushLine(const TRealProzess& process, TCreditLink& link, double d, const ch
 
 }  // namespace
 
+bool TRealProzess::BooksMaterials() const { return CountMaterial() > 0 && Q6().IncludeMaterialInputs; }
+
 void TRealProzess::AddVorleistung() {
   TProzess::AddVorleistung();
   const double rest = RestMenge();
-  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+  if (BooksMaterials()) {
     const double m = ScalingValue() * rest / MengeLebensdauer();
     if (!std::isfinite(m))
       throw NonFiniteDemandError(
@@ -411,7 +426,7 @@ void TRealProzess::PrefetchPushData() const {
 
 bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
   const TPushChain rest;
-  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+  if (BooksMaterials()) {
     const TPushChain m = rest.Times(ScalingValue()).Over(MengeLebensdauer());
     const std::size_t from = program.Size();
     for (int i = 0; i < FMaterial->Count(); ++i) {
@@ -438,7 +453,7 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
 void TRealProzess::IterVorleistung() {
   for (const auto& link : FLAuxProduct.Slots())
     if (link && !link->Idle()) link->Iterate();
-  if (FMaterial && Q6().IncludeMaterialInputs)
+  if (BooksMaterials())
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
   for (int i = 0; i < FCredits.Count(); ++i) FCredits.GetCreditLink(i)->Iterate();
   ForEachResidueLine([](TResidualLink& link) {
@@ -457,7 +472,7 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   };
   for (int i = 1; i <= nAux; ++i)
     if (TTransportLink* link = AuxLink(i); link && link->Value() != 0) addLine(*link, 1 / AuxProductBasis());
-  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+  if (BooksMaterials()) {
     const double f = ScalingValue() / MengeLebensdauer();
     for (int i = 0; i < FMaterial->Count(); ++i) addLine(*FMaterial->GetTransportLink(i), f);
   }

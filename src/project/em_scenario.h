@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace lirvo {
 
 class TProzess;
 class TQ6CustomHtmlWriter;
+class TRealProzess;
 class TTransport;
 class TUmwandlung;
 
@@ -298,9 +300,13 @@ class TEMScenarioOption : public TScenarioOption {
   /// electric and thermal annual demand; 0 without a number in a scenario or
   /// without demand.
   double GetSpecificCost(TScope sc, int ge) const override;
-  /// Investment of the plants (capacity × units × investment sum) and the
-  /// lines (investment sum × lines × length) whose process lies in `sc`
-  /// under result view 1 (all for sc_Total).
+  /// Calls `visit` (process, investment) for each plant and line whose
+  /// process lies in `sc` under result view 1 (all for sc_Total), with the
+  /// investment the results step books on it: its units (lines over their
+  /// length) times the plant's investment with what it carries
+  /// (TRealProzess::PlantInvest).
+  void ForEachInvestment(TScope sc, const std::function<void(const TRealProzess&, double)>& visit) const;
+  /// The sum of ForEachInvestment.
   double InvestCost(TScope sc) const override;
   /// Electric plus thermal annual demand.
   std::optional<double> EnergyDemandTJ() const override;

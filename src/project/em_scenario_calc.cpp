@@ -33,8 +33,10 @@ void PushTwoPasses(TProzess& process, double amount) {
   PushTwoPasses(process, amount, [&process](double part) { process.AddNachfrage(part); });
 }
 
-/// Adds `factor` × the demand of every construction material of `process`.
+/// Adds `factor` × the demand of every construction material of `process`,
+/// when the balance books materials at all.
 void AddMaterials(TRealProzess& process, double factor) {
+  if (!process.BooksMaterials()) return;
   for (int i = 0; i < process.CountMaterial(); ++i)
     if (TProzess* source = process.GetBMSource(i)) source->AddNachfrage(process.GetBMBedarf(i) * factor);
 }
@@ -92,6 +94,23 @@ double SizeBeyondThroughput(const TPPDefinition& link) {
   const TUmwandlung* plant = link.Conversion();
   if (!plant) return 0;
   return link.No() * plant->ScalingValue() - SizeOfThroughput(*plant, link.BookedOutput());
+}
+
+/// Calls `visit` (process, No, Size, Hours) for every line and plant the
+/// option builds, as its cost is booked: the lines' number over their
+/// length, the plants' units at their own size (0) run the option's hours.
+template <typename TVisit>
+void ForEachBuilt(const TEMScenarioOption& option, TVisit visit) {
+  const int plants = option.AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *option.GetPPDefinition(i);
+    if (TUmwandlung* plant = link.Conversion()) visit(*plant, link.No(), 0.0, link.h());
+  }
+  const int lines = option.AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *option.GetTDDefinition(i);
+    if (TTransport* line = link.Transport()) visit(*line, link.No(), link.Length(), 0.0);
+  }
 }
 
 }  // namespace
@@ -183,20 +202,18 @@ double TEMScenarioOption::UnallocatedTurnover(const TProzess& process) const {
   return sum;
 }
 
+void TEMScenarioOption::ForEachInvestment(TScope sc,
+                                          const std::function<void(const TRealProzess&, double)>& visit) const {
+  // The investment the results step books on each line and plant (its
+  // c_Invest), so that the column and the annuity beside it agree.
+  ForEachBuilt(*this, [&](TRealProzess& process, int No, double Size, double /*Hours*/) {
+    if (No != 0 && InScope(process, sc)) visit(process, No * process.PlantInvest(Size));
+  });
+}
+
 double TEMScenarioOption::InvestCost(TScope sc) const {
   double sum = 0;
-  const int plants = AnzahlPP();
-  for (int i = 1; i <= plants; ++i) {
-    const TPPDefinition& link = *GetPPDefinition(i);
-    const TUmwandlung* plant = link.Conversion();
-    if (plant && InScope(*plant, sc)) sum += plant->GetLeistung() * link.No() * plant->GetInvestSum();
-  }
-  const int lines = AnzahlTD();
-  for (int i = 1; i <= lines; ++i) {
-    const TTDDefinition& link = *GetTDDefinition(i);
-    const TTransport* line = link.Transport();
-    if (line && InScope(*line, sc)) sum += line->GetInvestSum() * link.No() * link.Length();
-  }
+  ForEachInvestment(sc, [&sum](const TRealProzess&, double invest) { sum += invest; });
   return sum;
 }
 
@@ -216,16 +233,9 @@ double TEMScenarioOption::GetSpecificCost(TScope sc, int ge) const {
 void TEMScenario::AddCosts(int Opt) const {
   const TEMScenarioOption* option = EMOption(Opt);
   if (!option) return;
-  const int lines = option->AnzahlTD();
-  for (int i = 1; i <= lines; ++i) {
-    const TTDDefinition& link = *option->GetTDDefinition(i);
-    if (TTransport* line = link.Transport()) line->AddKosten(Opt, link.No(), link.Length(), 0);
-  }
-  const int plants = option->AnzahlPP();
-  for (int i = 1; i <= plants; ++i) {
-    const TPPDefinition& link = *option->GetPPDefinition(i);
-    if (TUmwandlung* plant = link.Conversion()) plant->AddKosten(Opt, link.No(), 0, link.h());
-  }
+  ForEachBuilt(*option, [Opt](TRealProzess& process, int No, double Size, double Hours) {
+    process.AddKosten(Opt, No, Size, Hours);
+  });
   auto gridCost = [Opt](TProzess* grid, double exchange) {
     if (grid && exchange != 0) grid->AddCost(Opt, TKindOfCost::c_Fuel, exchange * grid->GetErzeugnisKosten());
   };

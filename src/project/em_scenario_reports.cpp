@@ -178,20 +178,7 @@ void TEMScenarioOption::EnumInvestCost(TQ6CustomHtmlWriter& writer, bool useExpH
     table.Field(currency.Name());
     sum += value;
   };
-  const int plants = AnzahlPP();
-  for (int i = 1; i <= plants; ++i) {
-    const TPPDefinition& link = *GetPPDefinition(i);
-    const TUmwandlung* plant = link.Conversion();
-    if (plant && (sc == TScope::sc_Total || plant->GetScope(1) == sc))
-      row(plant->GetName(), plant->GetLeistung() * link.No() * plant->GetInvestSum());
-  }
-  const int lines = AnzahlTD();
-  for (int i = 1; i <= lines; ++i) {
-    const TTDDefinition& link = *GetTDDefinition(i);
-    const TTransport* line = link.Transport();
-    if (line && (sc == TScope::sc_Total || line->GetScope(1) == sc))
-      row(line->GetName(), line->GetInvestSum() * link.No() * link.Length());
-  }
+  ForEachInvestment(sc, [&row](const TRealProzess& process, double invest) { row(process.GetName(), invest); });
   table.NewLine();
   table.Field(Tr("Summe"), TQ6Align::xalNone, true);
   table.Field(InCurrency(sum), TQ6Align::xalRight, true);

@@ -90,9 +90,11 @@ void TLirvoScenario::AddCosts(int Opt) const {
       const double value = list.GetValue(i);
       // Options that ask the same process share one walk of its cost chain.
       process->AddCost(Opt, TKindOfCost::c_Fuel, TBookingScope::ProductCost(*process) * value);
+      // A plant's investment is the one its cost record counts (a
+      // combustion's flue-gas stages included), as the product cost's
+      // annuity beside it.
       if (auto* real = dynamic_cast<TRealProzess*>(process))
-        real->AddCost(Opt, TKindOfCost::c_Invest,
-                      real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());
+        real->AddCost(Opt, TKindOfCost::c_Invest, real->PlantInvest(0) * value / real->MengeLebensdauer());
     }
   }
 }

@@ -64,6 +64,22 @@ double IndexExternalCost(int ei, int Opt, TScope Scope, int ge) {
   return sum;
 }
 
+/// Calls `visit` (process, kind, cost) for every process of the project in
+/// `Scope` (every process for sc_Total, else those whose scope in view `ge`
+/// is `Scope`), in collection order, and each of `kinds` whose accumulator
+/// of `Opt` is not 0: the parts a cost cell adds up and its table lists.
+template <std::size_t N, typename TVisit>
+void ForEachCost(int Opt, TScope Scope, int ge, const std::array<TKindOfCost, N>& kinds, TVisit visit) {
+  const TProcessCollection* processes = ProjectProcesses();
+  for (int i = 0; processes && i < processes->Count(); ++i) {
+    const TProzess* process = processes->Process(i);
+    if (!process) continue;
+    if (Scope != TScope::sc_Total && process->GetScope(ge) != Scope) continue;
+    for (TKindOfCost kind : kinds)
+      if (const double cost = process->GetKosten(Opt, kind); cost != 0) visit(*process, kind, cost);
+  }
+}
+
 /// A row of three cells: name, the cost in the display currency, its name.
 void CostRow(TQ6HtmlTable& table, const std::string& name, double cost) {
   table.NewLine();
@@ -76,15 +92,8 @@ void CostRow(TQ6HtmlTable& table, const std::string& name, double cost) {
 // ---- Cost sums ------------------------------------------------------------------------
 
 double SumInternalCosts(int Opt, TScope Scope, int ge) {
-  const TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return 0;
   double sum = 0;
-  for (int i = 0; i < processes->Count(); ++i) {
-    const TProzess* process = processes->Process(i);
-    if (!process) continue;
-    if (Scope != TScope::sc_Total && process->GetScope(ge) != Scope) continue;
-    for (TKindOfCost kind : kInternalCostKinds) sum += process->GetKosten(Opt, kind);
-  }
+  ForEachCost(Opt, Scope, ge, kInternalCostKinds, [&sum](const TProzess&, TKindOfCost, double cost) { sum += cost; });
   return sum;
 }
 
@@ -125,41 +134,30 @@ void WriteExternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, 
   CostRow(table, Tr("Summe"), sum);
 }
 
-void WriteInternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, int /*ge*/) {
+void WriteInternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge) {
   TQ6HtmlTable table(writer);
   double sum = 0;
-  const TProcessCollection* processes = ProjectProcesses();
-  for (int i = 0; processes && i < processes->Count(); ++i) {
-    const auto* process = processes->ObjectAs<TRealProzess>(i);
-    if (!process) continue;
-    for (TKindOfCost kind : kInternalCostKinds) {
-      const double cost = process->GetKosten(Opt, kind);
-      if (cost == 0) continue;
-      table.NewLine();
-      table.Field(process->GetName(), TQ6Align::xalLeft);
-      table.Field(CostName(kind), TQ6Align::xalLeft);
-      table.Fields(cost, UnitCurrency(), false, 9);
-      sum += cost;
-    }
-  }
+  ForEachCost(Opt, Scope, ge, kInternalCostKinds, [&](const TProzess& process, TKindOfCost kind, double cost) {
+    table.NewLine();
+    table.Field(process.GetName(), TQ6Align::xalLeft);
+    table.Field(CostName(kind), TQ6Align::xalLeft);
+    table.Fields(cost, UnitCurrency(), false, 9);
+    sum += cost;
+  });
   table.NewLine();
   table.Field(Tr("Summe"), TQ6Align::xalLeft);
   table.Field(std::string());
   table.Fields(sum, UnitCurrency(), false, 9);
 }
 
-void WriteFuelCostTable(TQ6CustomHtmlWriter& writer, int Opt, int /*ge*/) {
+void WriteFuelCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge) {
   TQ6HtmlTable table(writer);
   double sum = 0;
-  const TProcessCollection* processes = ProjectProcesses();
-  for (int i = 0; processes && i < processes->Count(); ++i) {
-    const TProzess* process = processes->Process(i);
-    if (!process) continue;
-    const double cost = process->GetKosten(Opt, TKindOfCost::c_Fuel);
-    if (cost == 0) continue;
-    CostRow(table, process->GetName(), cost);
+  constexpr std::array<TKindOfCost, 1> kFuel{TKindOfCost::c_Fuel};
+  ForEachCost(Opt, Scope, ge, kFuel, [&](const TProzess& process, TKindOfCost, double cost) {
+    CostRow(table, process.GetName(), cost);
     sum += cost;
-  }
+  });
   CostRow(table, Tr("Summe"), sum);
 }
 

@@ -31,13 +31,14 @@ double SumExternalCosts(int Opt, TScope Scope, int ge);
 /// not 0 (name, cost in the display currency, currency name), a failing
 /// damage-cost lookup as a row with the error message, and the row "Summe".
 void WriteExternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge);
-/// Appends the table of internal costs: a row per real process and cost kind
-/// (annuity, fixed, variable, fuel) whose accumulator of `Opt` is not 0, and
-/// the row "Summe". The view is not used.
-void WriteInternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, int ge);
-/// Appends the table of fuel costs: a row per process whose fuel cost of
-/// `Opt` is not 0, and the row "Summe". The view is not used.
-void WriteFuelCostTable(TQ6CustomHtmlWriter& writer, int Opt, int ge);
+/// Appends the table of internal costs: a row per process of `Scope` (as
+/// SumInternalCosts counts them) and cost kind (annuity, fixed, variable,
+/// fuel) whose accumulator of `Opt` is not 0, and the row "Summe", which is
+/// SumInternalCosts.
+void WriteInternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge);
+/// Appends the table of fuel costs: a row per process of `Scope` whose fuel
+/// cost of `Opt` is not 0, and the row "Summe".
+void WriteFuelCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge);
 
 }  // namespace lirvo
 

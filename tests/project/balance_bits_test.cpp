@@ -65,6 +65,9 @@ TEST(BalanceBits, GeneratedProjectsKeepEveryBitOfTheirResults) {
   }
 }
 
+// Scenario 0's hashes follow the investment its power plants book for the
+// demand: the plant's investment with its flue-gas stages, as the annuity of
+// its product cost counts it (default_project_test works the figures).
 TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   struct TCase {
     int scenario;
@@ -75,8 +78,8 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 5);
-  for (const TCase c : {TCase{0, 2, "fab112414dfe6895"}, TCase{1, 2, "550bde541183d280"},
-                       TCase{0, 4, "9fd16b7f832e63e6"}, TCase{1, 4, "818c415f4241c2be"},
+  for (const TCase c : {TCase{0, 2, "1b1ec824b6690260"}, TCase{1, 2, "550bde541183d280"},
+                       TCase{0, 4, "aa187315f48f99db"}, TCase{1, 4, "818c415f4241c2be"},
                        TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
                        TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
                        TCase{4, 2, "213a719c426c29f8"}, TCase{4, 4, "d4dbdd2533402e5d"}}) {
@@ -102,7 +105,7 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
-  for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
+  for (const TCase c : {TCase{0, "690cd3370c829f5c"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
                        TCase{3, "7925a3e05476e595"}, TCase{4, "c4b7786ecbb69120"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));

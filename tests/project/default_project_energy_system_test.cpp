@@ -411,5 +411,40 @@ TEST_F(DefaultEnergySystem, ACHPCountsTheSamePowerAndHeatWhicheverIsMainAndStand
   }
 }
 
+TEST_F(DefaultEnergySystem, AnOptionBooksTheMaterialsOfItsWholePlantsAndLinesOnlyWithMaterialInputsOn) {
+  // 100 t of cement per MW on the hard-coal plant (800 MW, 6 000 h, 40
+  // years) and 10 t per km on the grid (one line of 100 km, 40 years). The
+  // plant's year is 800 × 6 000 × 0.0036 = 17 280 TJ, its cement 800 × 100
+  // 000 / 40 = 2 000 000 kg a year, 115.74 kg per TJ. The option runs the
+  // plant 5 500 h in 2025, 4 000 h in 2030, 2 500 h in 2035: the rest of
+  // the unit, 800 × (1 − h / 6 000) × 100 000 / 40, is the option's own,
+  // 166 666.67, 666 666.67 and 1 166 666.67 kg, and the grid's whole length
+  // 100 / 40 × 10 000 = 25 000 kg. With material inputs off none of it is
+  // booked, and nothing else asks the cement works. With them on the 2025
+  // figure stays: 191 666.67 + 23 732.84 TJ of throughput × 115.74 =
+  // 2 938 523 kg, and what the cement's own chain asks of the plant and
+  // the grid brings it to 2 939 195 kg.
+  struct TCase {
+    bool Materials;
+    int Option;
+    double CementKg;
+  };
+  const TCase cases[] = {{false, 1, 0}, {false, 2, 0}, {false, 3, 0}, {true, 1, 2939195.1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Option) + (c.Materials ? " on" : " off"));
+    Load(DefaultProjectFile().string());
+    TLirvoCollection& processes = Collection(TCollectionSlot::Processes);
+    auto& coal = *dynamic_cast<TRealProzess*>(processes.GetLirvoObjectByName("Hard coal power plant"));
+    auto& grid = *dynamic_cast<TRealProzess*>(processes.GetLirvoObjectByName("Power grid"));
+    auto& cement = *dynamic_cast<TProzess*>(processes.GetLirvoObjectByName("Cement works"));
+    coal.AddMaterial(&cement, 100e3);
+    grid.AddMaterial(&cement, 10e3);
+    Q6().IncludeMaterialInputs = c.Materials;
+    ASSERT_NO_FATAL_FAILURE(Balance());
+    EXPECT_NEAR(cement.GetUmsatz(c.Option), c.CementKg, 1);
+  }
+  Q6().IncludeMaterialInputs = true;
+}
+
 }  // namespace
 }  // namespace lirvo

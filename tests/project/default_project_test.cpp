@@ -363,8 +363,34 @@ TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
   EXPECT_NEAR(Annuity(0.05, 40), 0.0582782, 1e-7);
   EXPECT_NEAR(record->GetSpec(TKindOfCost::c_Annuity), Annuity(0.05, 40) * (1.8e6 + filterInvest) / (7000 * 0.0036),
               1e-6);
-  // The investment booked for 1 TJ demanded: the investment over the lifetime's output.
-  EXPECT_NEAR(plant.GetKosten(2, TKindOfCost::c_Invest), 1.8e6 / (7000 * 0.0036 * 40), 1e-6);
+  // The investment booked for 1 TJ demanded ("Inv.Kosten" of the results,
+  // per unit of the plant's turnover): the plant's investment over its
+  // lifetime's output, the flue-gas stages included as in the annuity above.
+  // This figure moved when the stages came in: it once counted the plant's
+  // own items alone (1.5E6 / 864 = 1 736.11 € coal, 1.8E6 / 1 008 =
+  // 1 785.71 € lignite), beside an annuity that counted the stages too.
+  // Coal: 800 MW, 6000 h, 40 years, 1.5E6 € per MW, net η 0.374512, stages
+  // 180 000 × 1.376889 / 0.374512 = 661 768.7 € per MW:
+  // (1.5E6 + 661 768.7) / (6000 × 0.0036 × 40) = 2 502.05 € per TJ.
+  // Lignite: η 0.353768, stages 700 572.5 € per MW:
+  // (1.8E6 + 700 572.5) / (7000 × 0.0036 × 40) = 2 480.73 € per TJ.
+  struct TInvestCase {
+    const char* plant;
+    int option;
+    double investPerMW, hours, byHand;
+  };
+  TGrafikErgebnis& investment = ResultEvaluator(1);
+  investment.SetArt(TVisArt::geKosten);
+  investment.SetSub(4);
+  for (const TInvestCase c : {TInvestCase{"Hard coal power plant", 1, 1.5e6, 6000, 2502.05},
+                              TInvestCase{"Lignite power plant", 2, 1.8e6, 7000, 2480.73}}) {
+    SCOPED_TRACE(c.plant);
+    TRealProzess& p = Process(c.plant);
+    const double stages = 180e3 / p.GetNetEta() * (1 + std::pow(1.05, -20));
+    const double perTJ = (c.investPerMW + stages) / (c.hours * 0.0036 * 40);
+    EXPECT_NEAR(perTJ, c.byHand, 0.005);
+    EXPECT_NEAR(investment.GetFaktor(p, c.option, false) * p.GetUmsatz(c.option), perTJ, 1e-6);
+  }
   // Internal costs of 1 TJ of lignite power: the plant's own cost plus the
   // lignite mine's cost (3000 MW, 7000 h, 40 years, 400 000 € per MW,
   // 15 000 € per MW and year, 300 € per TJ) for 1 / η TJ of lignite.

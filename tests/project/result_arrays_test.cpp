@@ -185,14 +185,14 @@ TEST(CostTables, RowsOfTheOptionsCostsAndTheirSum) {
   EXPECT_EQ(currencies, 3u) << external;
   EXPECT_EQ(external.find(GetEmissionName(eiNOx)), std::string::npos);  // no cost, no row
 
-  const std::string internal = Table([](auto& w) { WriteInternalCostTable(w, 1, 2); });
+  const std::string internal = Table([](auto& w) { WriteInternalCostTable(w, 1, sc_Total, 2); });
   EXPECT_NE(internal.find("Berlin"), std::string::npos);
   EXPECT_NE(internal.find(CostName(TKindOfCost::c_Annuity)), std::string::npos);
   EXPECT_NE(internal.find(CostName(TKindOfCost::c_Fuel)), std::string::npos);
   EXPECT_EQ(internal.find(CostName(TKindOfCost::c_Fixed)), std::string::npos);
   EXPECT_NE(internal.find("13", internal.find("Summe")), std::string::npos) << internal;
 
-  const std::string fuel = Table([](auto& w) { WriteFuelCostTable(w, 1, 1); });
+  const std::string fuel = Table([](auto& w) { WriteFuelCostTable(w, 1, sc_Total, 1); });
   EXPECT_LT(fuel.find("Berlin"), fuel.find("Lyon"));
   EXPECT_NE(fuel.find("8", fuel.find("Summe")), std::string::npos) << fuel;
 }
@@ -206,8 +206,8 @@ TEST(CostTables, AnOptionWithoutCostsHasTheSumRowOnly) {
     return count;
   };
   const std::string external = Table([](auto& w) { WriteExternalCostTable(w, 2, sc_Total, 1); });
-  const std::string internal = Table([](auto& w) { WriteInternalCostTable(w, 2, 1); });
-  const std::string fuel = Table([](auto& w) { WriteFuelCostTable(w, 2, 1); });
+  const std::string internal = Table([](auto& w) { WriteInternalCostTable(w, 2, sc_Total, 1); });
+  const std::string fuel = Table([](auto& w) { WriteFuelCostTable(w, 2, sc_Total, 1); });
   EXPECT_EQ(rows(external), 2u) << external;  // the empty first row and the sum
   EXPECT_EQ(rows(internal), 1u) << internal;
   EXPECT_EQ(rows(fuel), 1u) << fuel;

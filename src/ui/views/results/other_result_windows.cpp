@@ -55,10 +55,17 @@ void TFormResultCost::Explain(int col, int row) {
     });
     return;
   }
-  // The internal table lists every process's annuity, fixed, variable and
-  // fuel cost: the parts the internal sum adds up.
+  // The tables list the parts the cell adds up, in the window's scope: an
+  // energy system's plants book annuity, fixed, variable and fuel cost, a
+  // generic scenario's processes their fuel cost alone.
+  const bool energySystem = CostModel().IsEMScenario();
   ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {
-    if (col != 2) WriteInternalCostTable(writer, row, kView);
+    if (col != 2) {
+      if (energySystem)
+        WriteInternalCostTable(writer, row, scope, kView);
+      else
+        WriteFuelCostTable(writer, row, scope, kView);
+    }
     if (col != 1) WriteExternalCostTable(writer, row, scope, kView);
   });
 }
