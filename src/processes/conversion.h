@@ -87,10 +87,12 @@ class TUmwandlung : public TRealProzess {
   /// the efficiency, such as an extraction's while resources count at 100 %).
   void SetNetEta(double value) override;
   /// Range of operating hours per year and of capacity (capacity unit).
+  /// A kind that keeps the capacity range it is worked from in fields of its
+  /// own answers those.
   double BenutzungVon() const { return FBenutzungVon; }
   double BenutzungBis() const { return FBenutzungBis; }
-  double LeistungVon() const { return FLeistungVon; }
-  double LeistungBis() const { return FLeistungBis; }
+  virtual double LeistungVon() const { return FLeistungVon; }
+  virtual double LeistungBis() const { return FLeistungBis; }
   /// The ends of the range of operating hours: each from 0 up to a year's
   /// hours, otherwise EInvalidValue and nothing changes.
   void SetBenutzungVon(double value);

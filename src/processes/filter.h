@@ -51,6 +51,10 @@ class TFilter : public TUmwandlung {
   void SetCapacityFrom(double value);
   void SetCapacityTo(double value);
   void SetStoechiometry(double value);
+  /// The capacity range the conversion answers is the technology's: the
+  /// range its year is worked from and its window shows.
+  double LeistungVon() const override { return CapacityFrom(); }
+  double LeistungBis() const override { return CapacityTo(); }
 
   /// The supplier of the sorbent (the first auxiliary product); nullptr
   /// without one. Borrowed.

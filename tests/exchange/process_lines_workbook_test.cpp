@@ -214,6 +214,30 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   EXPECT_EQ(steel->CountMaterial(), 0);
 }
 
+// The co-product row shows the amount the balance books per unit of output:
+// the CHP's 180 TJ of electricity per 198 TJ of heat (0.909091), which its
+// plant data decide, and the refinery's entered 0.25 TJ of heavy fuel oil
+// per TJ of diesel. Read back unchanged, the sheet changes neither.
+TEST_F(ProcessLineWorkbooks, ACoProductRowShowsTheAmountTheBalanceBooks) {
+  struct TCase {
+    const char* Process;
+    double Shown;
+  };
+  const TCase cases[] = {{"Natural gas CHP unit", 180.0 / 198.0}, {"Refinery", 0.25}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process);
+    auto* process = Named<TUmwandlung>(c.Process);
+    ASSERT_TRUE(process);
+    const double stored = process->GetCreditValue(0);
+    const fs::path file = Workbook("coproduct");
+    TWorkbook book = ExportedUnprotected(*process, file);
+    EXPECT_NEAR(Number(*book.FindSheet("in- out"), 41, 4), c.Shown, 1e-9 * c.Shown);
+    ASSERT_EQ(ImportAsNewer(book, file, *process), process);
+    EXPECT_EQ(process->GetCreditValue(0), stored);
+    EXPECT_NEAR(process->CoProductPerOutput(0).value_or(0), c.Shown, 1e-9 * c.Shown);
+  }
+}
+
 TEST_F(ProcessLineWorkbooks, ABadCellOfEmi2ChangesNothingAndNbMakesAFactorUnknown) {
   auto* steel = Named("Integrated steel works");
   ASSERT_NE(steel, nullptr);
