@@ -592,7 +592,7 @@ TEST_F(StandardTest, AStoredRuleWithAnO2ContentOfAirIsNamedOnLoadAndKeptAsStored
     const TRule& loaded = *read->Standard(0)->GetRegulation(0)->GetRule(0);
     EXPECT_TRUE(std::isnan(stored) ? std::isnan(loaded.VolO2()) : loaded.VolO2() == stored);
     ASSERT_EQ(Headless().Texts().size(), 1u);
-    const std::string& message = Headless().Texts().front();
+    const std::string message = Headless().Texts().front();
     EXPECT_NE(message.find("Die Regel 'Klein: NOx"), std::string::npos) << message;
     EXPECT_NE(message.find("bei 21 wäre das Abgas reine Luft"), std::string::npos) << message;
     EXPECT_FALSE(read->Modified());

@@ -224,7 +224,7 @@ TEST_F(StandardWindowTest, ARuleRefusesAnO2ContentOfAirWithAMessageAndTheFieldSh
   ASSERT_EQ(Standard->GetRegulation(0)->CountRules(), 1);
   EXPECT_DOUBLE_EQ(Standard->GetRegulation(0)->GetRule(0)->VolO2(), 2);
   ASSERT_EQ(Shell.UI().Texts().size(), shown + 1);
-  const std::string& message = Shell.UI().Texts().back();
+  const std::string message = Shell.UI().Texts().back();
   EXPECT_NE(message.find("Bezugs-O2-Gehalt der Regel 'Grossfeuerung: SO2"), std::string::npos) << message;
   EXPECT_NE(message.find("kann nicht 21 Volumenprozent"), std::string::npos) << message;
 }
