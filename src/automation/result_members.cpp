@@ -206,7 +206,12 @@ const TQ6Location* NamedLocation(const std::string& text) {
   if (!HasLocationTree()) return nullptr;
   try {
     const TQ6Location& root = LocationTree();
-    if (text.front() == '{') return dynamic_cast<const TQ6Location*>(root.GetLirvoObject(StringToGUID(text)));
+    if (text.front() == '{') {
+      // The root, the world, is a place too: every process lies inside it.
+      const TGUID guid = StringToGUID(text);
+      if (guid == root.GetGUID()) return &root;
+      return dynamic_cast<const TQ6Location*>(root.GetLirvoObject(guid));
+    }
     if (text.size() == 2) return root.GetCountry(LettersToCountryCode(text[0], text[1]));
   } catch (const std::exception&) {
     // A malformed GUID or letters that form no country code name no place.

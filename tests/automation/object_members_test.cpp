@@ -586,7 +586,7 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
 //   credited process, so NoCredit changes nothing;
 // - the refinery's heavy fuel oil is entered: 0.25 TJ per TJ of diesel;
 // - the diesel freight train costs 5.835 EUR per train km without its inputs
-//   and carries 1 000 t: 0.005835 EUR per t km (a 4-byte number);
+//   (to four figures) and carries 1 000 t: 0.005835 EUR per t km;
 // - "SCR denitrification" works its year from 300 to 3 000 MW, as its window
 //   shows.
 TEST_F(TObjectMembersTest, MembersAnswerTheAmountsTheModelUses) {
@@ -610,7 +610,7 @@ TEST_F(TObjectMembersTest, MembersAnswerTheAmountsTheModelUses) {
       {"Natural gas CHP unit", "GetCoupleFactor", {std::int32_t{0}, std::int32_t{1}}, 180.0 / 198.0, 1e-9},
       {"Refinery", "GetProcessCoupleRatio", {std::int32_t{1}}, 0.25, 0},
       {"Refinery", "GetCoupleFactor", {std::int32_t{0}, std::int32_t{0}}, 0.25, 0},
-      {"Diesel freight train", "GetProcessCostNoInput", {}, 0.005835, 1e-9},
+      {"Diesel freight train", "GetProcessCostNoInput", {}, 0.005835, 5e-7},
       {"SCR denitrification", "GetProcessPowerFrom", {}, 300, 0},
       {"SCR denitrification", "GetProcessPowerTo", {}, 3000, 0},
   };

@@ -597,17 +597,17 @@ TEST(RealProcessCalc, PlantsWithoutOutputOrLifetimeBookNoCost) {
 
 TEST(RealProcessCalc, CostCircleHasNoValueInsteadOfEndlessRecursion) {
   TRealEnv env;
-  TTestRealProcess& supplier = env.Add("S");
   TTestRealProcess& a = env.Add("A");
   TTestRealProcess& b = env.Add("B");
-  // Each hauls its auxiliary product with the other.
-  for (auto [user, carrier] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-    user->SetAPSource(1, &supplier);
-    user->SetAPVerbrauch(1, 0.1);
-    user->SetAPTransportSystem(1, carrier);
-  }
+  // Each credits the other, which the cost follows under the credit rule.
+  a.Allocation = TAllocation::allocCredit;
+  b.Allocation = TAllocation::allocCredit;
+  a.SetCreditProcess(0, &b);
+  a.SetCreditValue(0, 0.1);
+  b.SetCreditProcess(0, &a);
+  b.SetCreditValue(0, 0.1);
   EXPECT_TRUE(std::isnan(a.GetErzeugnisKosten()));
-  b.SetAPTransportSystem(1, nullptr);
+  b.SetCreditProcess(0, nullptr);
   EXPECT_FALSE(std::isnan(a.GetErzeugnisKosten()));
 }
 
