@@ -97,8 +97,10 @@ class TUmwandlung : public TRealProzess {
   /// hours, otherwise EInvalidValue and nothing changes.
   void SetBenutzungVon(double value);
   void SetBenutzungBis(double value);
-  void SetLeistungVon(double value);
-  void SetLeistungBis(double value);
+  /// The ends of the capacity range; a kind that answers a range of its own
+  /// stores the value there, so that what is set is what is read back.
+  virtual void SetLeistungVon(double value);
+  virtual void SetLeistungBis(double value);
   /// Share of the capacity that is firm (1 = all).
   double FirmShare() const { return FFirmShare; }
   void SetFirmShare(double value);

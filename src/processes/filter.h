@@ -55,6 +55,10 @@ class TFilter : public TUmwandlung {
   /// range its year is worked from and its window shows.
   double LeistungVon() const override { return CapacityFrom(); }
   double LeistungBis() const override { return CapacityTo(); }
+  /// Setting the conversion's range sets the technology's, checked as the
+  /// conversion checks its own.
+  void SetLeistungVon(double value) override;
+  void SetLeistungBis(double value) override;
 
   /// The supplier of the sorbent (the first auxiliary product); nullptr
   /// without one. Borrowed.

@@ -18,6 +18,7 @@
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
@@ -631,6 +632,23 @@ TEST_F(TObjectMembersTest, MembersAnswerTheAmountsTheModelUses) {
       EXPECT_LE(std::get<double>(Value("GetProcessCostNoInput", {i})),
                 std::get<double>(Value("GetProcessOutputCost", {i})) * (1 + 1e-6));
     }
+}
+
+// A treatment's capacity range set over automation is the range it is worked
+// from: "SCR denitrification" (300 to 3 000 MW) set to 100 to 500 MW answers
+// 100 and 500, and its window's fields (the technology's range) read the same.
+TEST_F(TObjectMembersTest, ATreatmentsCapacityRangeSetIsTheRangeReadBack) {
+  auto& scr = dynamic_cast<TFilter&>(*Processes().GetLirvoObjectByName("SCR denitrification"));
+  std::int32_t i = 0;
+  while (Processes().Process(i) != &scr) ++i;
+  Value("SetProcessPowerFrom", {i, 100.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("SetProcessPowerTo", {i, 500.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(std::get<double>(Value("GetProcessPowerFrom", {i})), 100.0);
+  EXPECT_EQ(std::get<double>(Value("GetProcessPowerTo", {i})), 500.0);
+  EXPECT_EQ(scr.CapacityFrom(), 100.0);
+  EXPECT_EQ(scr.CapacityTo(), 500.0);
 }
 
 // The refinery makes 0.25 TJ of heavy fuel oil per TJ of diesel and shares

@@ -503,8 +503,6 @@ TEST_F(ProjectDatabase, AFlueGasTreatmentWritesItsCapacityRange) {
       *CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByName("Flue-gas desulphurisation"));
   filter.SetCapacityFrom(50);
   filter.SetCapacityTo(800);
-  filter.SetLeistungVon(3);
-  filter.SetLeistungBis(7);
   for (const TTarget& target : kTargets) {
     SCOPED_TRACE(target.Name);
     const std::optional<TSelConnection> choice = NewDatabase(target, "treatment");
