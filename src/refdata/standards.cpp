@@ -113,15 +113,18 @@ bool UsableO2(double volO2) { return volO2 >= 0 && volO2 < 21; }
 }  // namespace
 
 void TRule::SetVolO2(double volO2) {
-  if (!UsableO2(volO2))
-    throw EInvalidValue(TrFormatArgs("Der Bezugs-O2-Gehalt der Regel '%s' kann nicht %s Volumenprozent betragen: er "
-                                     "muss mindestens 0 und kleiner als 21 sein, denn bei 21 wäre das Abgas reine Luft.",
-                                     {Caption(), NumberText(volO2)}));
+  if (!UsableO2(volO2)) throw EInvalidValue(UnusableO2Text(volO2));
   FVolO2 = volO2;
   ObjectChanged();
 }
 
 bool TRule::HoldsUsableO2() const { return UsableO2(FVolO2); }
+
+std::string TRule::UnusableO2Text(double volO2) const {
+  return TrFormatArgs("Der Bezugs-O2-Gehalt der Regel '%s' kann nicht %s Volumenprozent betragen: er "
+                      "muss mindestens 0 und kleiner als 21 sein, denn bei 21 wäre das Abgas reine Luft.",
+                      {Caption(), NumberText(volO2)});
+}
 
 std::string TRule::Caption() const {
   std::string text = ShortDescription();

@@ -81,6 +81,10 @@ class TRule : public TLirvoSimpleObject {
   void SetVolO2(double volO2);
   /// Whether VolO2 is a content a flue gas can be shown at (0 up to below 21).
   bool HoldsUsableO2() const;
+  /// Why `volO2` (by default the rule's own) cannot be its reference O2
+  /// content, naming the rule.
+  std::string UnusableO2Text() const { return UnusableO2Text(FVolO2); }
+  std::string UnusableO2Text(double volO2) const;
   /// The rule as its messages name it: the regulation's name (when it has
   /// one) and the short description, blanks for its tabs.
   std::string Caption() const;
