@@ -19,6 +19,7 @@
 #include "processes/conversion.h"
 #include "processes/emission_results.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/project_test_support.h"
@@ -331,6 +332,27 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
 }
 
 /// A fuel of upper heating value 0: no amount of it has a value per MJ Ho.
+// A treatment's capacity range read from its workbook is the range it is
+// worked from: "SCR denitrification" (300 to 3 000 MW) comes back with the
+// 1 000 to 2 000 MW its sheet is given, and its sheet written again shows them.
+TEST_F(ProcessLineWorkbooks, ATreatmentsCapacityRangeComesBackAsTheRangeItIsWorkedFrom) {
+  auto* scr = Named<TFilter>("SCR denitrification");
+  ASSERT_NE(scr, nullptr);
+  const fs::path file = Workbook("scr");
+  TWorkbook book = ExportedUnprotected(*scr, file);
+  TWorksheet& data = *book.FindSheet("data");
+  ASSERT_EQ(Number(data, 5, 2), 300);
+  ASSERT_EQ(Number(data, 6, 2), 3000);
+  data.SetNumber(5, 2, 1000);
+  data.SetNumber(6, 2, 2000);
+  ASSERT_EQ(ImportAsNewer(book, file, *scr), scr);
+  EXPECT_EQ(scr->CapacityFrom(), 1000);
+  EXPECT_EQ(scr->CapacityTo(), 2000);
+  TWorkbook again = ExportedUnprotected(*scr, file);
+  EXPECT_EQ(Number(*again.FindSheet("data"), 5, 2), 1000);
+  EXPECT_EQ(Number(*again.FindSheet("data"), 6, 2), 2000);
+}
+
 class TFuelWithoutUpperValue : public TFBrennstoff {
  public:
   double GetHu() const override { return 40; }
