@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace lirvo::automation {
@@ -325,7 +326,9 @@ void GetProcessCoupleRatio(TSessionState& state, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t o = call.Int(1);
   if (!process || !HasOutput(state, *process, o)) return;
-  call.Result = o == 0 ? 1.0 : dynamic_cast<const TRealProzess&>(*process).GetCreditValue(o - 1);
+  // The amount the balance books per unit of output, as the process's page
+  // shows it: a plant whose data decide it answers those, not the link's.
+  call.Result = o == 0 ? 1.0 : dynamic_cast<const TRealProzess&>(*process).CoProductPerOutput(o - 1).value_or(0.0);
 }
 
 void GetCoupleFactor(TSessionState& state, TCall& call) {
@@ -339,7 +342,7 @@ void GetCoupleFactor(TSessionState& state, TCall& call) {
   // Without credits, a co-product that stands in for another process's output
   // carries no share of this one.
   if (call.Int(2) != 0 && process->GetCreditProcess(j)) return;
-  call.Result = process->GetCreditValue(j);
+  call.Result = process->CoProductPerOutput(j).value_or(0.0);
 }
 
 // ---- Input side ---------------------------------------------------------------------------------

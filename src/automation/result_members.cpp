@@ -197,6 +197,30 @@ void CalcStandardDemand(TSessionState& state, TCall& call) {
   state.FLastLirvoError = ge_OK;
 }
 
+namespace {
+
+/// The place of the project's location tree that `text` names: a GUID in
+/// braces or two letters of a country; nullptr for any other text and for a
+/// place the tree does not hold.
+const TQ6Location* NamedLocation(const std::string& text) {
+  if (!HasLocationTree()) return nullptr;
+  try {
+    const TQ6Location& root = LocationTree();
+    if (text.front() == '{') {
+      // The root, the world, is a place too: every process lies inside it.
+      const TGUID guid = StringToGUID(text);
+      if (guid == root.GetGUID()) return &root;
+      return dynamic_cast<const TQ6Location*>(root.GetLirvoObject(guid));
+    }
+    if (text.size() == 2) return root.GetCountry(LettersToCountryCode(text[0], text[1]));
+  } catch (const std::exception&) {
+    // A malformed GUID or letters that form no country code name no place.
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void GetStandardEmission(TSessionState& state, TCall& call) {
   const std::int32_t ei = call.Int(0);
   CheckRange(ei, kEIFirst, kEILast, "emission index");
@@ -207,20 +231,18 @@ void GetStandardEmission(TSessionState& state, TCall& call) {
 void GetStandardEmissionByLoc(TSessionState& state, TCall& call) {
   const std::int32_t ei = call.Int(0);
   const std::string& text = call.Text(1);
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  // No text asks for no place: the sum over every process.
   const TQ6Location* location = nullptr;
-  if (!text.empty() && HasLocationTree()) {
-    try {
-      const TQ6Location& root = LocationTree();
-      if (text.front() == '{')
-        location = dynamic_cast<const TQ6Location*>(root.GetLirvoObject(StringToGUID(text)));
-      else if (text.size() == 2)
-        location = root.GetCountry(LettersToCountryCode(text[0], text[1]));
-    } catch (const std::exception&) {
-      // A text that names no place leaves the sum over every process.
+  if (!text.empty()) {
+    location = NamedLocation(text);
+    // A text that names no place of the project is refused: the whole
+    // chain's sum would pass for the share standing there.
+    if (!location) {
       state.Fail(ge_WrongParameter, "Error in location parameter");
+      return;
     }
   }
-  CheckRange(ei, kEIFirst, kEILast, "emission index");
   if (StandardRunHolds(state))
     call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location, state.FStandardRun);
 }

@@ -76,6 +76,12 @@ bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* write
     if (what == eiSO2Equ) throw EAbort("Rule get RG");
     return Read(what, 11, "Rule get RG", [&](int i) { return plant.GetRGFuel(i, nf); });
   };
+  // A concentration limit at a reference O2 content no flue gas can be shown
+  // at (a stored rule may hold one) cannot be judged: it is never said kept.
+  if (rule.Kind() == TKindOfStandard::kos_EConc && !rule.HoldsUsableO2()) {
+    if (writer && mode != TTestStandard::ts_None) writer->WriteMarkup(EncodeHtmlChars(rule.UnusableO2Text()) + "<BR>");
+    return false;
+  }
   bool kept = true;
   switch (rule.Kind()) {
     case TKindOfStandard::kos_EConc: {

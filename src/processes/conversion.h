@@ -87,16 +87,20 @@ class TUmwandlung : public TRealProzess {
   /// the efficiency, such as an extraction's while resources count at 100 %).
   void SetNetEta(double value) override;
   /// Range of operating hours per year and of capacity (capacity unit).
+  /// A kind that keeps the capacity range it is worked from in fields of its
+  /// own answers those.
   double BenutzungVon() const { return FBenutzungVon; }
   double BenutzungBis() const { return FBenutzungBis; }
-  double LeistungVon() const { return FLeistungVon; }
-  double LeistungBis() const { return FLeistungBis; }
+  virtual double LeistungVon() const { return FLeistungVon; }
+  virtual double LeistungBis() const { return FLeistungBis; }
   /// The ends of the range of operating hours: each from 0 up to a year's
   /// hours, otherwise EInvalidValue and nothing changes.
   void SetBenutzungVon(double value);
   void SetBenutzungBis(double value);
-  void SetLeistungVon(double value);
-  void SetLeistungBis(double value);
+  /// The ends of the capacity range; a kind that answers a range of its own
+  /// stores the value there, so that what is set is what is read back.
+  virtual void SetLeistungVon(double value);
+  virtual void SetLeistungBis(double value);
   /// Share of the capacity that is firm (1 = all).
   double FirmShare() const { return FFirmShare; }
   void SetFirmShare(double value);

@@ -138,7 +138,8 @@ double TUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
 // ---- Data conversions ---------------------------------------------------------------------
 
 int TUmwandlung::UpdateCreditLinks() {
-  int n = TRealProzess::UpdateCreditLinks();
+  // A conversion's co-products are booked under its allocation rule.
+  int n = TRealProzess::UpdateCreditLinks() + MoveAuxProductsToCredits();
   int j = 1;
   while (j <= nAuxEnergy) {
     if (!MoveLineToCredit(AuxEnergyLink(j))) {

@@ -8,6 +8,7 @@
 #include "core/html_writer.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "core/value_checks.h"
 #include "core/unit_table.h"
 #include "processes/combustion.h"
 #include "refdata/balance_products.h"
@@ -48,6 +49,16 @@ void TFilter::SetCapacityFrom(double value) {
 void TFilter::SetCapacityTo(double value) {
   FCapacityTo = value;
   ObjectChanged();
+}
+
+void TFilter::SetLeistungVon(double value) {
+  CheckQuantity(value, "Capacity from", *this);
+  SetCapacityFrom(value);
+}
+
+void TFilter::SetLeistungBis(double value) {
+  CheckQuantity(value, "Capacity to", *this);
+  SetCapacityTo(value);
 }
 
 void TFilter::SetStoechiometry(double value) {

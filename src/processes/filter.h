@@ -51,6 +51,14 @@ class TFilter : public TUmwandlung {
   void SetCapacityFrom(double value);
   void SetCapacityTo(double value);
   void SetStoechiometry(double value);
+  /// The capacity range the conversion answers is the technology's: the
+  /// range its year is worked from and its window shows.
+  double LeistungVon() const override { return CapacityFrom(); }
+  double LeistungBis() const override { return CapacityTo(); }
+  /// Setting the conversion's range sets the technology's, checked as the
+  /// conversion checks its own.
+  void SetLeistungVon(double value) override;
+  void SetLeistungBis(double value) override;
 
   /// The supplier of the sorbent (the first auxiliary product); nullptr
   /// without one. Borrowed.

@@ -247,6 +247,10 @@ class TRealProzess : public TProzess {
 
   /// allocNone.
   virtual TAllocation GetAllocation() const;
+  /// Whether the balance books the co-products' credited processes: under
+  /// the credit rule only. The push, the customer amounts and the cost
+  /// record all ask this.
+  bool BooksCredits() const { return GetAllocation() == TAllocation::allocCredit; }
   /// Only conversions allocate: a silent abort (EAbort "Virtual Method not
   /// allowed: TRealProzess.SetAllocation"); nothing changes.
   virtual void SetAllocation(TAllocation Value);
@@ -554,8 +558,9 @@ class TRealProzess : public TProzess {
 
   // ---- Data conversions and analysis -------------------------------------------------
 
-  /// Turns negative auxiliary lines without transport into credits of their
-  /// suppliers; answers how many.
+  /// The base answer: a process without allocation (a transport, a vehicle)
+  /// would never book a credit, so its negative lines stay consumptions,
+  /// which its balance books.
   int UpdateCreditLinks() override;
   /// The base conversion of the factors, then auxiliary consumptions and
   /// material demands with a supplier converted to lower heating values.
@@ -660,6 +665,9 @@ class TRealProzess : public TProzess {
   /// credit to its supplier and answers true (the caller then removes the
   /// line); false otherwise.
   bool MoveLineToCredit(TTransportLink* link);
+  /// Turns the negative auxiliary-product lines without transport into
+  /// credits of their suppliers (MoveLineToCredit); answers how many.
+  int MoveAuxProductsToCredits();
 
  private:
   /// The section "Verknüpfungen": the table of inputs and output, and the

@@ -196,7 +196,9 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * cost * 0.001);
     }
   }
-  for (int i = 0; i < FCredits.Count(); ++i)
+  // Credited as the push credits: under the credit rule only (any other rule
+  // already gives the co-products their share of the burden).
+  for (int i = 0; i < FCredits.Count() && BooksCredits(); ++i)
     if (TProzess* credited = GetCreditProcess(i)) {
       const double cost = co_await credited->ErzeugnisKostenStep();
       r->AddCredit(GetCreditValue(i) * turnover * cost);
@@ -388,7 +390,7 @@ void TRealProzess::AddVorleistung() {
   }
   ForEachResidueLine([&](TResidualLink& link) { PushLine(*this, link, rest, kResidueLineError); });
   for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, kResidueLineError);
-  if (GetAllocation() == TAllocation::allocCredit)
+  if (BooksCredits())
     for (int i = 0; i < FCredits.Count(); ++i) PushLine(*this, *FCredits.GetCreditLink(i), -rest, kCreditLineError);
 }
 
@@ -443,7 +445,7 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     CompileLine(program, link, &link, rest);
   }
-  if (GetAllocation() == TAllocation::allocCredit) {
+  if (BooksCredits()) {
     const TPushProgram::TLineScope credits(program, TPushLine::Credit);
     for (int i = 0; i < FCredits.Count(); ++i) CompileLine(program, *FCredits.GetCreditLink(i), nullptr, rest.Times(-1));
   }
@@ -476,7 +478,7 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
     const double f = ScalingValue() / MengeLebensdauer();
     for (int i = 0; i < FMaterial->Count(); ++i) addLine(*FMaterial->GetTransportLink(i), f);
   }
-  if (GetAllocation() == TAllocation::allocCredit)
+  if (BooksCredits())
     for (int i = 0; i < FCredits.Count(); ++i)
       if (SameObject(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
   ForEachResidueLine([&](TResidualLink& link) { addLine(link, 1); });

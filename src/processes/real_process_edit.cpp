@@ -168,8 +168,10 @@ bool TRealProzess::MoveLineToCredit(TTransportLink* link) {
   return true;
 }
 
-int TRealProzess::UpdateCreditLinks() {
-  int n = TProzess::UpdateCreditLinks();
+int TRealProzess::UpdateCreditLinks() { return TProzess::UpdateCreditLinks(); }
+
+int TRealProzess::MoveAuxProductsToCredits() {
+  int n = 0;
   {
     TBatchEdit batch;
     int j = 1;

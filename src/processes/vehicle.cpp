@@ -468,8 +468,10 @@ TSupplyStep<std::unique_ptr<TCost>> TVerkehrsmittel::CostDataStep(double ActBenu
 
 TSupplyStep<double> TVerkehrsmittel::ErzeugnisKostenStep() {
   const double perKm = co_await TRealProzess::ErzeugnisKostenStep();
-  co_return perKm / FBeladung;
+  co_return PerOutputUnit(perKm);
 }
+
+double TVerkehrsmittel::GetProcessCostNoInput() { return PerOutputUnit(TRealProzess::GetProcessCostNoInput()); }
 
 // ---- The process's answers ------------------------------------------------------------------
 

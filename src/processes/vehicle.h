@@ -135,6 +135,8 @@ class TVerkehrsmittel : public TRealProzess {
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The cost per vehicle km divided by the load: per person or tonne km.
   TSupplyStep<double> ErzeugnisKostenStep() override;
+  /// The cost without inputs on the same basis: per person or tonne km.
+  double GetProcessCostNoInput() override;
 
   // ---- The process's answers ----------------------------------------------------------
 
@@ -238,6 +240,8 @@ class TVerkehrsmittel : public TRealProzess {
   void UpdateEF() const;
   void LoadModes(TQ6BinaryReader& reader);
   void LoadAux(TQ6BinaryReader& reader);
+  /// A cost of the record (per vehicle km) per unit of output: over the load.
+  double PerOutputUnit(double perVehicleKm) const { return perVehicleKm / FBeladung; }
 
   mutable bool FUpdateNeededDM = true;
   mutable bool FUpdateNeededEF = true;

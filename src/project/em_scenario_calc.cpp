@@ -64,7 +64,7 @@ void ForEachOffsetDemand(const TPPDefinition& link, TVisit visit) {
     const double v = plant->GetAEVerbrauch(k);
     if (source && v < 0) visit(*source, -v * e);
   }
-  if (plant->GetAllocation() != TAllocation::allocCredit) return;
+  if (!plant->BooksCredits()) return;
   for (int i = 0; i < plant->CountCredit(); ++i) {
     TProzess* credited = plant->GetCreditProcess(i);
     if (credited && link.CountsCoProduct(i)) visit(*credited, plant->GetCreditValue(i) * e);

@@ -13,8 +13,10 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "core/value_checks.h"
 #include "refdata/categories.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lirvo {
@@ -102,9 +104,32 @@ void TRule::SetKind(TKindOfStandard kind) {
   ObjectChanged();
 }
 
+namespace {
+
+/// A reference O2 content a flue gas can be shown at: concentrations go with
+/// 21 − O2, so at 21 the gas would be air alone and every concentration 0.
+bool UsableO2(double volO2) { return volO2 >= 0 && volO2 < 21; }
+
+}  // namespace
+
 void TRule::SetVolO2(double volO2) {
+  if (!UsableO2(volO2)) throw EInvalidValue(UnusableO2Text(volO2));
   FVolO2 = volO2;
   ObjectChanged();
+}
+
+bool TRule::HoldsUsableO2() const { return UsableO2(FVolO2); }
+
+std::string TRule::UnusableO2Text(double volO2) const {
+  return TrFormatArgs("Der Bezugs-O2-Gehalt der Regel '%s' kann nicht %s Volumenprozent betragen: er "
+                      "muss mindestens 0 und kleiner als 21 sein, denn bei 21 wäre das Abgas reine Luft.",
+                      {Caption(), NumberText(volO2)});
+}
+
+std::string TRule::Caption() const {
+  std::string text = ShortDescription();
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return FRegulation ? FRegulation->GetName() + ": " + text : text;
 }
 
 void TRule::SetPeak(bool peak) {
@@ -320,6 +345,15 @@ void TRegulation::Load(TQ6BinaryReader& reader) {
       throw EQ6Error(source + ": Error loading rule " + std::to_string(i + 1) + " (class tag " +
                      std::to_string(tag) + ")");
     rule->FRegulation = this;
+    // A file may hold a content the rule's setter refuses: the rule keeps it
+    // as stored (the file is not changed behind the user's back), and the
+    // user learns which rule to mend.
+    if (!rule->HoldsUsableO2())
+      Q6().UI().ShowMessage(TrFormatArgs("Die Regel '%s' hat einen Bezugs-O2-Gehalt von %s Volumenprozent: er muss "
+                                         "mindestens 0 und kleiner als 21 sein, denn bei 21 wäre das Abgas reine Luft. "
+                                         "Die Regel bleibt, wie sie gespeichert ist; bitte korrigieren Sie sie.",
+                                         {rule->Caption(), NumberText(rule->VolO2())}),
+                            TMsgKind::Warning);
     FRules.push_back(std::move(rule));
   }
 }

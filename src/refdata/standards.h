@@ -75,7 +75,19 @@ class TRule : public TLirvoSimpleObject {
   void SetKind(TKindOfStandard kind);
   /// Reference oxygen content of a concentration limit, vol-%.
   double VolO2() const { return FVolO2; }
+  /// Sets the content and notifies. A content that is no number, below 0 or
+  /// 21 and above raises EInvalidValue naming the rule and why, and nothing
+  /// changes: at 21 the flue gas would be air alone.
   void SetVolO2(double volO2);
+  /// Whether VolO2 is a content a flue gas can be shown at (0 up to below 21).
+  bool HoldsUsableO2() const;
+  /// Why `volO2` (by default the rule's own) cannot be its reference O2
+  /// content, naming the rule.
+  std::string UnusableO2Text() const { return UnusableO2Text(FVolO2); }
+  std::string UnusableO2Text(double volO2) const;
+  /// The rule as its messages name it: the regulation's name (when it has
+  /// one) and the short description, blanks for its tabs.
+  std::string Caption() const;
   /// An immission limit on the short-range peak (true) or the long-range mean.
   bool Peak() const { return FPeak; }
   void SetPeak(bool peak);

@@ -18,6 +18,7 @@
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
@@ -39,6 +40,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace lirvo::automation {
 namespace {
@@ -47,6 +50,8 @@ using shelltest::BundledProject;
 using shelltest::TStartedShell;
 
 const std::string kNullGUID = GUIDToString(NullGUID);
+/// A process whose cost chain does not reach the refinery.
+constexpr const char* kCreditedByRefinery = "Natural gas pipeline";
 
 /// What ends the status of every failed call of `member`: its own suffix or
 /// " at " and its name.
@@ -572,6 +577,106 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
   EXPECT_EQ(LastError(), ge_OK);
   EXPECT_EQ(process.FixKosten(), 99.0);
   Q6().MakerMode = false;
+}
+
+// The members answer what the model uses, as the process's window shows it,
+// on the basis each names. By hand from the bundled data:
+// - "Natural gas CHP unit" makes heat as its main output, 198 TJ a year, and
+//   180 TJ of electricity: 180 / 198 = 0.909091 TJ per TJ of heat, which its
+//   plant data decide (the link holds no amount); the co-product names no
+//   credited process, so NoCredit changes nothing;
+// - the refinery's heavy fuel oil is entered: 0.25 TJ per TJ of diesel;
+// - the diesel freight train costs 5.835 EUR per train km without its inputs
+//   (to four figures) and carries 1 000 t: 0.005835 EUR per t km;
+// - "SCR denitrification" works its year from 300 to 3 000 MW, as its window
+//   shows.
+TEST_F(TObjectMembersTest, MembersAnswerTheAmountsTheModelUses) {
+  const auto at = [this](const char* name) {
+    const TLirvoRootObject* found = Processes().GetLirvoObjectByName(name);
+    for (std::int32_t i = 0; i < Processes().Count(); ++i)
+      if (found && Processes().Process(i) == found) return i;
+    ADD_FAILURE() << "no process " << name << " in the bundled project";
+    return std::int32_t{0};
+  };
+  struct TCase {
+    const char* Process;
+    const char* Member;
+    std::vector<TValue> Args;  // after the process
+    double Expected;
+    double Tolerance;
+  };
+  const TCase cases[] = {
+      {"Natural gas CHP unit", "GetProcessCoupleRatio", {std::int32_t{1}}, 180.0 / 198.0, 1e-9},
+      {"Natural gas CHP unit", "GetCoupleFactor", {std::int32_t{0}, std::int32_t{0}}, 180.0 / 198.0, 1e-9},
+      {"Natural gas CHP unit", "GetCoupleFactor", {std::int32_t{0}, std::int32_t{1}}, 180.0 / 198.0, 1e-9},
+      {"Refinery", "GetProcessCoupleRatio", {std::int32_t{1}}, 0.25, 0},
+      {"Refinery", "GetCoupleFactor", {std::int32_t{0}, std::int32_t{0}}, 0.25, 0},
+      {"Diesel freight train", "GetProcessCostNoInput", {}, 0.005835, 5e-7},
+      {"SCR denitrification", "GetProcessPowerFrom", {}, 300, 0},
+      {"SCR denitrification", "GetProcessPowerTo", {}, 3000, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Process) + " " + c.Member);
+    std::vector<TValue> args{at(c.Process)};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TValue read = Value(c.Member, args);
+    EXPECT_EQ(LastError(), ge_OK);
+    ASSERT_TRUE(std::holds_alternative<double>(read));
+    EXPECT_NEAR(std::get<double>(read), c.Expected, c.Tolerance);
+  }
+  // Per unit of output, a vehicle's cost without its inputs stays below its whole cost.
+  for (std::int32_t i = 0; i < Processes().Count(); ++i)
+    if (dynamic_cast<const TVerkehrsmittel*>(Processes().Process(i))) {
+      SCOPED_TRACE(Processes().Process(i)->GetName());
+      // The member answers a 4-byte number: a cost all of its own may round above.
+      EXPECT_LE(std::get<double>(Value("GetProcessCostNoInput", {i})),
+                std::get<double>(Value("GetProcessOutputCost", {i})) * (1 + 1e-6));
+    }
+}
+
+// A treatment's capacity range set over automation is the range it is worked
+// from: "SCR denitrification" (300 to 3 000 MW) set to 100 to 500 MW answers
+// 100 and 500, and its window's fields (the technology's range) read the same.
+TEST_F(TObjectMembersTest, ATreatmentsCapacityRangeSetIsTheRangeReadBack) {
+  auto& scr = dynamic_cast<TFilter&>(*Processes().GetLirvoObjectByName("SCR denitrification"));
+  std::int32_t i = 0;
+  while (Processes().Process(i) != &scr) ++i;
+  Value("SetProcessPowerFrom", {i, 100.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("SetProcessPowerTo", {i, 500.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(std::get<double>(Value("GetProcessPowerFrom", {i})), 100.0);
+  EXPECT_EQ(std::get<double>(Value("GetProcessPowerTo", {i})), 500.0);
+  EXPECT_EQ(scr.CapacityFrom(), 100.0);
+  EXPECT_EQ(scr.CapacityTo(), 500.0);
+}
+
+// The refinery makes 0.25 TJ of heavy fuel oil per TJ of diesel and shares
+// its burdens by energy: the heavy fuel oil carries its fifth, and nothing is
+// credited. Given a credited process X, the cost of diesel therefore stays
+// what it is under the energy rule; only under the credit rule is the
+// co-product credited, 0.25 TJ x the cost of X per TJ of diesel.
+TEST_F(TObjectMembersTest, ACoProductIsCreditedInTheCostOnlyUnderTheCreditRule) {
+  auto& refinery = dynamic_cast<TUmwandlung&>(*Processes().GetLirvoObjectByName("Refinery"));
+  auto& credited = dynamic_cast<TProzess&>(*Processes().GetLirvoObjectByName(kCreditedByRefinery));
+  std::int32_t r = 0;
+  while (Processes().Process(r) != &refinery) ++r;
+  ASSERT_EQ(refinery.GetAllocation(), TAllocation::allocEnergy);
+  const double plain = std::get<double>(Value("GetProcessOutputCost", {r}));
+  refinery.SetCreditProcess(0, &credited);
+  const double costOfX = credited.GetErzeugnisKosten();
+  ASSERT_GT(costOfX, 0);
+  struct TCase {
+    TAllocation Rule;
+    double Expected;
+  };
+  const TCase cases[] = {{TAllocation::allocEnergy, plain}, {TAllocation::allocCredit, plain - 0.25 * costOfX}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Rule));
+    refinery.SetAllocation(c.Rule);
+    ASSERT_EQ(refinery.GetAllocation(), c.Rule);
+    EXPECT_NEAR(std::get<double>(Value("GetProcessOutputCost", {r})), c.Expected, 1e-9 * plain);
+  }
 }
 
 TEST_F(TObjectMembersTest, TheInputOfARecoveringConversionIsAskedInMassPerUnitOfOutput) {

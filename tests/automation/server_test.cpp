@@ -507,19 +507,25 @@ TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
   Status();
   struct TCase {
     std::string location;
+    double share;  // of the chain's CO2
     std::int32_t code;
     const char* status;
   };
-  const TCase unrestricted[] = {
-      {"", ge_OK, ""},
-      {"{kein GUID", ge_WrongParameter, "Error in location parameter at GetStandardEmissionByLoc"},
-      {"DEU", ge_OK, ""},  // three letters name no country
-      {GUIDToString(LocationTree().GetGUID()), ge_OK, ""},  // the world holds every process
-      {GUIDToString(TGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), ge_OK, ""},  // no such place
+  const char* refused = "Error in location parameter at GetStandardEmissionByLoc";
+  // A text that names no place of the project is refused: the chain's whole
+  // sum would pass for the share standing there.
+  const TCase cases[] = {
+      {"", 1, ge_OK, ""},  // no place asked: every process
+      {GUIDToString(LocationTree().GetGUID()), 1, ge_OK, ""},  // the world holds every process
+      {"{kein GUID", 0, ge_WrongParameter, refused},
+      {"DEU", 0, ge_WrongParameter, refused},  // three letters name no country
+      {"Deutschland", 0, ge_WrongParameter, refused},
+      {"XX", 0, ge_WrongParameter, refused},  // no such country
+      {GUIDToString(TGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), 0, ge_WrongParameter, refused},  // no such place
   };
-  for (const TCase& c : unrestricted) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.location);
-    EXPECT_DOUBLE_EQ(Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, c.location}), co2);
+    EXPECT_DOUBLE_EQ(Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, c.location}), c.share * co2);
     EXPECT_EQ(LastError(), c.code);
     EXPECT_EQ(Status(), c.status);
   }

@@ -15,6 +15,7 @@
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
+#include "processes/real_process.h"
 #include "processes/vehicle.h"
 #include "project/em_scenario.h"
 #include "refdata/emission_catalogue.h"
@@ -502,8 +503,6 @@ TEST_F(ProjectDatabase, AFlueGasTreatmentWritesItsCapacityRange) {
       *CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByName("Flue-gas desulphurisation"));
   filter.SetCapacityFrom(50);
   filter.SetCapacityTo(800);
-  filter.SetLeistungVon(3);
-  filter.SetLeistungBis(7);
   for (const TTarget& target : kTargets) {
     SCOPED_TRACE(target.Name);
     const std::optional<TSelConnection> choice = NewDatabase(target, "treatment");
@@ -517,6 +516,37 @@ TEST_F(ProjectDatabase, AFlueGasTreatmentWritesItsCapacityRange) {
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(std::stod(row[0][0]), 50);
     EXPECT_EQ(std::stod(row[0][1]), 800);
+  }
+}
+
+// A co-product's factor is the amount the balance books per unit of output.
+// By hand: the CHP makes 198 TJ of heat (its main output) with 180 TJ of
+// electricity a year, 180 / 198 = 0.909091 TJ per TJ, which its plant data
+// decide (its link holds none); the refinery's heavy fuel oil is entered,
+// 0.25 TJ per TJ of diesel, and stays.
+TEST_F(ProjectDatabase, ACoProductsFactorIsTheAmountTheBalanceBooks) {
+  struct TCase {
+    const char* Process;
+    double Factor;
+  };
+  const TCase cases[] = {{"Natural gas CHP unit", 180.0 / 198.0}, {"Refinery", 0.25}};
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "coproducts");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Process);
+      const auto& process = projtest::Named<TRealProzess>(TCollectionSlot::Processes, c.Process);
+      const auto row = Rows(*choice, "SELECT \"Factor\" FROM \"proc_outputs\" WHERE \"IDGUID\" = '" +
+                                         process.GUIDString() + "' AND \"OUTPUTGUID\" = '" +
+                                         GUIDToString(process.GetCreditProduct(0)->GetGUID()) + "'");
+      ASSERT_EQ(row.size(), 1u);
+      EXPECT_NEAR(std::stod(row[0][0]), c.Factor, 1e-9 * c.Factor);
+    }
   }
 }
 

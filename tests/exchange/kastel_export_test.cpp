@@ -485,6 +485,37 @@ TEST_F(KastelExport, ResultsFactorsAndMaterialsCarryTheModelsValues) {
   }
 }
 
+// A co-product's link row carries the amount the balance books per unit of
+// output: the CHP's 180 TJ of electricity per 198 TJ of heat (0.909091, from
+// its plant data), the refinery's entered 0.25 TJ of heavy fuel oil per TJ of
+// diesel.
+TEST_F(KastelExport, ACoProductsFactorIsTheAmountTheBalanceBooks) {
+  struct TCase {
+    const char* Process;
+    double Factor;
+  };
+  const TCase cases[] = {{"Natural gas CHP unit", 180.0 / 198.0}, {"Refinery", 0.25}};
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "coproducts");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    const TExportResult result = Export(*choice, {});
+    ASSERT_TRUE(result.Committed) << result.Failure;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Process);
+      const auto& process = projtest::Named<TRealProzess>(TCollectionSlot::Processes, c.Process);
+      const auto rows = Rows(*choice, "SELECT \"Factor\" FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" +
+                                          KastelKey(process.GetGUID()) + "' AND \"iProduct\" = '" +
+                                          KastelKey(process.GetCreditProduct(0)->GetGUID()) + "'");
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_NEAR(std::stod(rows[0][0]), c.Factor, 1e-9 * c.Factor);
+    }
+  }
+}
+
 TEST_F(KastelExport, NaceCodesAndAttributesHaveTheirRows) {
   const TProcessCollection& processes = *CurrentProject().Processes();
   TEUmwandlung* conversion = nullptr;

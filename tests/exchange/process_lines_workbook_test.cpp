@@ -19,6 +19,7 @@
 #include "processes/conversion.h"
 #include "processes/emission_results.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/project_test_support.h"
@@ -214,6 +215,30 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   EXPECT_EQ(steel->CountMaterial(), 0);
 }
 
+// The co-product row shows the amount the balance books per unit of output:
+// the CHP's 180 TJ of electricity per 198 TJ of heat (0.909091), which its
+// plant data decide, and the refinery's entered 0.25 TJ of heavy fuel oil
+// per TJ of diesel. Read back unchanged, the sheet changes neither.
+TEST_F(ProcessLineWorkbooks, ACoProductRowShowsTheAmountTheBalanceBooks) {
+  struct TCase {
+    const char* Process;
+    double Shown;
+  };
+  const TCase cases[] = {{"Natural gas CHP unit", 180.0 / 198.0}, {"Refinery", 0.25}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process);
+    auto* process = Named<TUmwandlung>(c.Process);
+    ASSERT_TRUE(process);
+    const double stored = process->GetCreditValue(0);
+    const fs::path file = Workbook("coproduct");
+    TWorkbook book = ExportedUnprotected(*process, file);
+    EXPECT_NEAR(Number(*book.FindSheet("in- out"), 41, 4), c.Shown, 1e-9 * c.Shown);
+    ASSERT_EQ(ImportAsNewer(book, file, *process), process);
+    EXPECT_EQ(process->GetCreditValue(0), stored);
+    EXPECT_NEAR(process->CoProductPerOutput(0).value_or(0), c.Shown, 1e-9 * c.Shown);
+  }
+}
+
 TEST_F(ProcessLineWorkbooks, ABadCellOfEmi2ChangesNothingAndNbMakesAFactorUnknown) {
   auto* steel = Named("Integrated steel works");
   ASSERT_NE(steel, nullptr);
@@ -307,6 +332,27 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
 }
 
 /// A fuel of upper heating value 0: no amount of it has a value per MJ Ho.
+// A treatment's capacity range read from its workbook is the range it is
+// worked from: "SCR denitrification" (300 to 3 000 MW) comes back with the
+// 1 000 to 2 000 MW its sheet is given, and its sheet written again shows them.
+TEST_F(ProcessLineWorkbooks, ATreatmentsCapacityRangeComesBackAsTheRangeItIsWorkedFrom) {
+  auto* scr = Named<TFilter>("SCR denitrification");
+  ASSERT_NE(scr, nullptr);
+  const fs::path file = Workbook("scr");
+  TWorkbook book = ExportedUnprotected(*scr, file);
+  TWorksheet& data = *book.FindSheet("data");
+  ASSERT_EQ(Number(data, 5, 2), 300);
+  ASSERT_EQ(Number(data, 6, 2), 3000);
+  data.SetNumber(5, 2, 1000);
+  data.SetNumber(6, 2, 2000);
+  ASSERT_EQ(ImportAsNewer(book, file, *scr), scr);
+  EXPECT_EQ(scr->CapacityFrom(), 1000);
+  EXPECT_EQ(scr->CapacityTo(), 2000);
+  TWorkbook again = ExportedUnprotected(*scr, file);
+  EXPECT_EQ(Number(*again.FindSheet("data"), 5, 2), 1000);
+  EXPECT_EQ(Number(*again.FindSheet("data"), 6, 2), 2000);
+}
+
 class TFuelWithoutUpperValue : public TFBrennstoff {
  public:
   double GetHu() const override { return 40; }

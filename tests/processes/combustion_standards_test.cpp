@@ -4,6 +4,8 @@
 #include "processes/combustion_standards.h"
 
 #include "combustion_test_support.h"
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
@@ -213,6 +215,45 @@ TEST(CombustionStandards, TheCheckReportTestsEveryStandardOfTheProjectInTurn) {
   ShowStandardsCheck(plant);
   ASSERT_EQ(modeltest::Headless().Reports().size(), 1u);
   EXPECT_EQ(modeltest::Headless().Reports()[0].Title, "Überprüfung Umweltstandards: " + plant.GetName());
+}
+
+// A stored rule may hold a reference O2 content no flue gas can be shown at
+// (the editors refuse one, a file may still carry it). Scaled to 21 % the
+// plant's 1 000 mg SO2/Nm³ at 0 % would read 1 000 × (21 − 21)/21 = 0 and
+// pass "SO2 ≤ 10 mg/Nm³"; at 30 % or no number it is no figure at all. Such
+// a rule cannot be judged: the check names the rule and why, never says it or
+// its standard is kept.
+TEST(CombustionStandards, ARuleAtAReferenceO2NoFlueGasHasIsNeverSaidKept) {
+  for (const double stored : {21.0, 30.0, std::nan("")}) {
+    SCOPED_TRACE(stored);
+    TCombustionEnv env;
+    TVerbrennung& plant = Plant(env, 0.4);
+    TStandardCollection standards;
+    auto standard = MakeStandard();
+    standard->SetDomName("Luft");
+    TRegulation& regulation = AddRegulation(*standard, "Alle", 0, 1e9, {{TKindOfStandard::kos_EConc, eiSO2, 10, 17.25}});
+    // The rule as a file holds it, its content replaced by `stored`.
+    TRule& rule = *regulation.GetRule(0);
+    TQ6MemoryBinaryWriter record, from, to;
+    rule.Store(record);
+    from.WriteDouble(17.25);
+    to.WriteDouble(stored);
+    std::string bytes = record.Data();
+    const std::size_t at = bytes.find(from.Data());
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.Data().size(), to.Data());
+    TQ6MemoryReader reader(bytes);
+    rule.Load(reader);
+    ASSERT_FALSE(rule.HoldsUsableO2());
+    standards.AddObject(std::move(standard));
+    const TScopedProjectCollection slot(TCollectionSlot::Standards, &standards);
+
+    EXPECT_FALSE(TestStandard(*standards.Standard(0), plant, nullptr, TTestStandard::ts_None));
+    GetInitFile().SetFullStandardTest(true);
+    const std::string html = StandardsCheckReport(plant);
+    EXPECT_NE(html.find("Der Bezugs-O2-Gehalt der Regel 'Alle: SO2"), std::string::npos) << html;
+    EXPECT_EQ(html.find(" wird eingehalten"), std::string::npos) << html;
+  }
 }
 
 TEST(CombustionStandards, WithoutStandardsTheCheckReportIsEmpty) {

@@ -199,9 +199,18 @@ TEST(ProcessCollectionCommands, UpdateCreditLinksCountsAndMarksTheCollection) {
   EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"No Credit Links changed"});
   EXPECT_FALSE(env.Processes().Modified());
 
-  TTestRealProcess& withCredit = env.Add("Mit Gutschrift");
+  // A negative input of a process without allocation stays a line.
+  plain.SetAPSource(2, &supplier);
+  plain.SetAPVerbrauch(2, -0.25);
+  env.Processes().SetModified(false);
+  Headless().Clear();
+  EXPECT_EQ(UpdateCreditLinks(env.Processes()), 0);
+  EXPECT_EQ(plain.CountCredit(), 0);
+  EXPECT_FALSE(env.Processes().Modified());
+
+  TEUmwandlung& withCredit = env.AddKind<TEUmwandlung>("Mit Gutschrift");
   withCredit.SetAPSource(1, &supplier);
-  withCredit.SetAPVerbrauch(1, -0.25);  // a negative input is a co-product
+  withCredit.SetAPVerbrauch(1, -0.25);  // a conversion's negative input is a co-product
   env.Processes().SetModified(false);
   Headless().Clear();
   EXPECT_EQ(UpdateCreditLinks(env.Processes()), 1);

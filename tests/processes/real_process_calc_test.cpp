@@ -537,10 +537,16 @@ TEST(RealProcessCalc, CostRecordOfOnePlant) {
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Fixed), 20);
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Var), 36);       // 2 × 18
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Aux), 9);        // 0.1 × 18 × 5
-  EXPECT_DOUBLE_EQ(r->GetYearly(c_Credit), 9);     // 0.05 × 18 × 10
+  // The co-product's 0.05 × 18 × 10 would be credited only under the credit
+  // rule, which a process without allocation never follows: its push credits
+  // nothing, and neither does its cost.
+  EXPECT_DOUBLE_EQ(r->GetYearly(c_Credit), 0);
+  n.Plant.Allocation = TAllocation::allocCredit;
+  EXPECT_DOUBLE_EQ(n.Plant.GetCostData(5000, 1)->GetYearly(c_Credit), 9);  // 0.05 × 18 × 10
+  n.Plant.Allocation = TAllocation::allocNone;
   // Freight of the oil: 18 × 0.1 × 3 kg × 50 km / 1000 × 0.2 per unit.
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Transport), 18 * 0.1 * 3 * 0.05 * 0.2);
-  EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 9 - 9 + 0.054) / 18);
+  EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 9 + 0.054) / 18);
   EXPECT_DOUBLE_EQ(n.Plant.GetProcessCostNoInput(), (75 + 20 + 36) / 18.0);
 
   Q6().IncludeTransport = false;
@@ -593,6 +599,9 @@ TEST(RealProcessCalc, CostCircleHasNoValueInsteadOfEndlessRecursion) {
   TRealEnv env;
   TTestRealProcess& a = env.Add("A");
   TTestRealProcess& b = env.Add("B");
+  // Each credits the other, which the cost follows under the credit rule.
+  a.Allocation = TAllocation::allocCredit;
+  b.Allocation = TAllocation::allocCredit;
   a.SetCreditProcess(0, &b);
   a.SetCreditValue(0, 0.1);
   b.SetCreditProcess(0, &a);
@@ -606,15 +615,16 @@ TEST(RealProcessCalc, BookingScopeWalksEachProductCostOnce) {
   TRealEnv env;
   TCostNetwork n(env);
   n.AddLines();
-  const double cost = (75 + 20 + 36 + 9 - 9 + 0.054) / 18;
+  // No credit: a process without allocation credits nothing.
+  const double cost = (75 + 20 + 36 + 9 + 0.054) / 18;
   {
     TBookingScope scope({});
     EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);
     n.Oil.SetVarKosten(50);
     EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);  // the first walk's answer
-    EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
+    EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 90 + 0.054) / 18);
   }
-  EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
+  EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), (75 + 20 + 36 + 90 + 0.054) / 18);
 }
 
 // ---- Employment --------------------------------------------------------------------------
@@ -683,7 +693,9 @@ TEST(RealProcessCalc, ExternalCostWithAndWithoutTreatedResidues) {
 
 // ---- Data conversions ------------------------------------------------------------------
 
-TEST(RealProcessCalc, NegativeAuxiliaryLinesBecomeCredits) {
+// A process without allocation (a transport, a vehicle) never books a
+// credit link: its negative lines stay consumptions, which its push books.
+TEST(RealProcessCalc, NegativeAuxiliaryLinesOfAProcessWithoutAllocationStayLines) {
   TRealEnv env;
   TProdukt& heat = env.AddProduct(realtest::MakeCarrier("Wärme", 1, 1));
   TTestRealProcess& supplier = env.Add("Heizwerk", &heat);
@@ -695,23 +707,17 @@ TEST(RealProcessCalc, NegativeAuxiliaryLinesBecomeCredits) {
   p.SetAPVerbrauch(2, -0.3);
   p.SetAPSource(3, &supplier);
   p.SetAPVerbrauch(3, -0.3);
-  p.SetAPTransportSystem(3, &truck);  // with transport it stays a line
+  p.SetAPTransportSystem(3, &truck);
   p.SetAPSource(4, &supplier);
   p.SetAPVerbrauch(4, -0.2);
   EXPECT_TRUE(p.HasCredit());
 
-  EXPECT_EQ(p.UpdateCreditLinks(), 2);
-  ASSERT_EQ(p.CountCredit(), 2);
-  EXPECT_DOUBLE_EQ(p.GetCreditValue(0), 0.3);
-  EXPECT_EQ(p.GetCreditProcess(0), &supplier);
-  EXPECT_EQ(p.GetCreditProduct(0), &heat);
-  EXPECT_DOUBLE_EQ(p.GetCreditValue(1), 0.2);
-  EXPECT_EQ(p.CountAuxProducts(), 2);
-  EXPECT_EQ(p.GetAPVerbrauch(1), 0.5);
-  EXPECT_EQ(p.GetAPVerbrauch(2), -0.3);
-  EXPECT_EQ(p.GetAPTransportSystem(2), &truck);
-  EXPECT_TRUE(p.HasCredit());  // the line with transport
   EXPECT_EQ(p.UpdateCreditLinks(), 0);
+  EXPECT_EQ(p.CountCredit(), 0);
+  EXPECT_EQ(p.CountAuxProducts(), 4);
+  EXPECT_EQ(p.GetAPVerbrauch(2), -0.3);
+  EXPECT_EQ(p.GetAPVerbrauch(4), -0.2);
+  EXPECT_EQ(p.GetAPSource(4), &supplier);
 }
 
 TEST(RealProcessCalc, ConversionToLowerHeatingValues) {

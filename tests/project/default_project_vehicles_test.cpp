@@ -8,6 +8,8 @@
 #include "core/owners.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
+#include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "project/generic_scenario.h"
@@ -114,6 +116,32 @@ TEST_F(DefaultProjectVehicles, TransportServicesBurnDieselAndEmitCarbonAsWorkedO
   EXPECT_NEAR(perUnit("Diesel passenger car"), 0.104, 0.003);
   EXPECT_NEAR(perUnit("Diesel freight train"), 0.0185, 0.0006);
   EXPECT_NEAR(perUnit("Bulk carrier"), 0.0038, 0.0002);
+}
+
+// A vehicle that hands back part of what it burns: the freight train gives
+// the refinery 0.1 TJ of diesel per 1 000 train km (a negative auxiliary
+// line). The transport option's 1 000 train km then take 0.25 - 0.1 = 0.15 TJ
+// of diesel, 0.8 x 0.15 = 0.12 TJ of refinery throughput. A vehicle has no
+// allocation under which a credit would be booked: the command that turns
+// negative lines into credits leaves its line, and the balance books the same.
+TEST_F(DefaultProjectVehicles, AVehiclesNegativeLineStaysBookedThroughTheCreditCommand) {
+  auto& train = dynamic_cast<TVerkehrsmittel&>(Process("Diesel freight train"));
+  TProzess& refinery = Process("Refinery");
+  int slot = 1;
+  while (train.GetAPSource(slot) != nullptr) ++slot;
+  train.SetAPSource(slot, &refinery);
+  train.SetAPVerbrauch(slot, -0.1);
+  for (const bool command : {false, true}) {
+    SCOPED_TRACE(command ? "after the command" : "before the command");
+    if (command) {
+      UpdateCreditLinks(*CurrentProject().Processes());
+      Headless().Clear();
+    }
+    EXPECT_EQ(train.CountCredit(), 0);
+    EXPECT_EQ(train.GetAPVerbrauch(slot), -0.1);
+    Balance("Transport");
+    EXPECT_NEAR(refinery.GetUmsatz(2), kRefineryShare * 0.15, 1e-3 * kRefineryShare * 0.15);
+  }
 }
 
 TEST_F(DefaultProjectVehicles, TheOptionsAskForAMillionPersonOrTonneKilometres) {

@@ -562,6 +562,46 @@ TEST_F(StandardTest, PartFileWrittenReadAndWrittenAgainIsIdentical) {
   EXPECT_TRUE(Headless().Texts().empty());
 }
 
+// A stored rule whose reference O2 content no flue gas can be shown at (21 %
+// would leave air alone, every concentration scaled to it 0 and every such
+// rule kept): the load says which rule and why, the rule keeps what the file
+// holds, and nothing is marked changed, so the file stays as it is; written
+// again, it is the same to the byte.
+TEST_F(StandardTest, AStoredRuleWithAnO2ContentOfAirIsNamedOnLoadAndKeptAsStored) {
+  for (const double stored : {21.0, 30.0, std::nan("")}) {
+    SCOPED_TRACE(stored);
+    TStandardCollection standards;
+    auto standard = Make<TStandard>("TA Luft", TestGUID(kStd, 30));
+    standard->RegulationCollection().AddObject(MakeRegulation("Klein", 31));
+    TRule& rule = *standard->GetRegulation(0)->GetRule(0);
+    rule.SetVolO2(17.25);  // a content only this rule has, to find in the file
+    standards.AddObject(std::move(standard));
+    const std::string base = MakeTempFile("proj").string();
+    ASSERT_TRUE(SaveStandardsPart(&standards, nullptr, base));
+    std::string bytes = ReadWholeFile(base + ".std");
+    TQ6MemoryBinaryWriter from, to;
+    from.WriteDouble(17.25);
+    to.WriteDouble(stored);
+    const std::size_t at = bytes.find(from.Data());
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.Data().size(), to.Data());
+    WriteFileAtomically(base + ".std", bytes);
+    Headless().Clear();
+
+    auto read = LoadStandardsPart(nullptr, base);
+    const TRule& loaded = *read->Standard(0)->GetRegulation(0)->GetRule(0);
+    EXPECT_TRUE(std::isnan(stored) ? std::isnan(loaded.VolO2()) : loaded.VolO2() == stored);
+    ASSERT_EQ(Headless().Texts().size(), 1u);
+    const std::string message = Headless().Texts().front();
+    EXPECT_NE(message.find("Die Regel 'Klein: NOx"), std::string::npos) << message;
+    EXPECT_NE(message.find("bei 21 wäre das Abgas reine Luft"), std::string::npos) << message;
+    EXPECT_FALSE(read->Modified());
+    EXPECT_EQ(ReadWholeFile(base + ".std"), bytes);
+    ASSERT_TRUE(SaveStandardsPart(read.get(), nullptr, base));
+    EXPECT_EQ(ReadWholeFile(base + ".std"), bytes);
+  }
+}
+
 // A project without standards has none: nothing of an earlier project stays,
 // nobody is asked for a first standard, and saving leaves no stale file.
 TEST_F(StandardTest, MissingPartGivesAnEmptyCollectionAndSavingItWritesAnEmptyFile) {

@@ -204,6 +204,31 @@ TEST_F(StandardWindowTest, RenamingARegulationThatSortsLastSelectsItAtItsNewPlac
   EXPECT_TRUE(Collection(TCollectionSlot::Standards).Modified());
 }
 
+// A reference O2 content of 21 % would leave air alone in the flue gas:
+// every concentration scaled to it would read 0 and the rule would always be
+// kept. Typed into the rule's field, the last key brings 21: the rule refuses
+// it with a message naming the rule and why, keeps the 2 the first key gave,
+// and the field shows that again.
+TEST_F(StandardWindowTest, ARuleRefusesAnO2ContentOfAirWithAMessageAndTheFieldShowsTheKeptOne) {
+  Shell.UI().ScriptNewNames({TNewNameAnswer{"Grossfeuerung", "Large plants", 1031}});
+  TFormStandard& window = Open<TFormStandard>(*Standard);
+  window.NewRegulation();
+  const std::size_t shown = Shell.UI().Texts().size();
+  OnNextDialog<TDlgRule>([](TDlgRule& dialog) {
+    TypeInto(dialog.efVolO2, "21");
+    EXPECT_DOUBLE_EQ(dialog.Rule()->VolO2(), 2);
+    EXPECT_DOUBLE_EQ(dialog.efVolO2->UValue(), 2);
+    Click(dialog.BtnOK);
+  });
+  window.NewRule();
+  ASSERT_EQ(Standard->GetRegulation(0)->CountRules(), 1);
+  EXPECT_DOUBLE_EQ(Standard->GetRegulation(0)->GetRule(0)->VolO2(), 2);
+  ASSERT_EQ(Shell.UI().Texts().size(), shown + 1);
+  const std::string message = Shell.UI().Texts().back();
+  EXPECT_NE(message.find("Bezugs-O2-Gehalt der Regel 'Grossfeuerung: SO2"), std::string::npos) << message;
+  EXPECT_NE(message.find("kann nicht 21 Volumenprozent"), std::string::npos) << message;
+}
+
 TEST_F(StandardWindowTest, TheRuleKindSwitchesTheExtraControlsAndEveryChangeReachesTheRule) {
   Shell.UI().ScriptNewNames({TNewNameAnswer{"Grossfeuerung", "Large plants", 1031}});
   TFormStandard& window = Open<TFormStandard>(*Standard);

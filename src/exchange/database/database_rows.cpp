@@ -38,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace lirvo {
@@ -451,7 +452,9 @@ void WriteOutputRows(const TDbColumns& columns, TProzess& process, std::vector<T
     TDbRow credit(columns);
     WriteObjectColumns(credit, process);
     credit.Set("OUTPUTGUID", product->GetGUID());
-    credit.Set("Factor", real->GetCreditValue(i));
+    // The amount per unit of output the balance books, which a plant's own
+    // data may decide; none is written when no amount belongs to a unit.
+    if (const std::optional<double> amount = real->CoProductPerOutput(i)) credit.Set("Factor", *amount);
     credit.Set("CREDITGUID", product->GetGUID());
     rows.push_back(std::move(credit));
   }

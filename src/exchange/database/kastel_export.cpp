@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -755,7 +756,8 @@ void TProcessWriter::LinkRows(TProzess& process) {
       const std::string unit = coProduct ? coProduct->GetEinheit().Name()
                                : credited ? credited->ErzeugnisEinheitName()
                                           : std::string{};
-      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i), unit,
+      const double amount = real->CoProductPerOutput(i).value_or(std::numeric_limits<double>::quiet_NaN());
+      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), amount, unit,
               credited ? keCredit : keInput, lkOther);
     }
   }

@@ -95,11 +95,14 @@ void WriteCoProductRows(const TRealProzess& process, TWorksheet& io) {
     TLirvoObject* coProduct = process.GetCreditProduct(i);
     WriteObjectLink(io, process.GetCreditProcess(i), 2, row);
     WriteObjectLink(io, coProduct, 3, row);
+    // The amount the balance books per unit of output; a plant whose data
+    // decide it writes those, and no number when none belongs to a unit.
+    const std::optional<double> amount = process.CoProductPerOutput(i);
     if (const auto* product = dynamic_cast<const TProdukt*>(coProduct)) {
-      io.SetNumber(row, 4, ShownPer(process.GetCreditValue(i), product->GetEinheit(), out));
+      if (amount) io.SetNumber(row, 4, ShownPer(*amount, product->GetEinheit(), out));
       io.SetText(row, 5, UnitText(product->GetEinheit(), out));
-    } else {
-      io.SetNumber(row, 4, process.GetCreditValue(i));
+    } else if (amount) {
+      io.SetNumber(row, 4, *amount);
     }
   }
 }
@@ -293,6 +296,14 @@ void ReadCoProductRows(const TRealProzess& process, const TWorksheet& io, int ye
     TRealLines::TCoProduct entry;
     entry.Product = product;
     entry.Process = ReadLink<TProzess>(io, row, 2, kTagTProcessCollection, year);
+    // An amount the plant's data decide is not read: the sheet shows it, the
+    // plant keeps its own (and a plant without output shows none).
+    const int i = static_cast<int>(lines.CoProductRows.size());
+    if (i < process.CountCredit() && !process.CoProductAmountEntered(i)) {
+      entry.Value = process.GetCreditValue(i);
+      lines.CoProductRows.push_back(entry);
+      continue;
+    }
     entry.Value = RequiredNumber(io, row, 4);
     const std::string unit = Trim(CellValueText(io, row, 5));
     if (const auto* shown = dynamic_cast<const TProdukt*>(product); shown != nullptr && !unit.empty())

@@ -6,6 +6,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/standards.h"
 #include "ui/editors/models/standard_models.h"
+#include "ui/editors/product/product_controls.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_predicates.h"
@@ -124,8 +125,12 @@ TDlgRule::TDlgRule(QWidget* parent) : QDialog(parent) {
     }
   });
   connect(efVolO2, &TQ6NumberEdit::OnChange, this, [this] {
-    if (TRule* rule = Rule(); rule && !FUpdating) {
-      rule->SetVolO2(efVolO2->UValue());
+    TRule* rule = Rule();
+    if (!rule || FUpdating) return;
+    // A content the rule refuses is named in a message; the field shows the kept one again.
+    if (!StoreEdit([&] { rule->SetVolO2(efVolO2->UValue()); })) {
+      const TRestoreOnExit updating(FUpdating, true);
+      efVolO2->SetUValue(rule->VolO2());
     }
   });
   connect(rgBaseItems, &QButtonGroup::idClicked, this, &TDlgRule::BaseClicked);
