@@ -315,9 +315,11 @@ void TMatTransport::IterVorleistung() {
 double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TTransport::NachfrageBei(aProc, Opt);
   TProzess* vehicle = GetMotor();
-  // The vehicle accepts freight only while transports count.
+  // The vehicle accepts freight only while transports count. It is asked
+  // for mass × distance, as the push sends it; its own turnover is counted
+  // per vehicle, which the turnover's readers multiply by the load again.
   if (SameObject(vehicle, aProc) && GetErzeugnis() && Q6().IncludeTransport)
-    s += OutputSpecWeight() * GetUmsatz(Opt) * Entfernung() / 1000 / vehicle->GetBeladung();
+    s += GetUmsatz(Opt) * MotorDemandPerUnit();
   return s;
 }
 
