@@ -15,6 +15,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/mixed_fuels.h"
+#include "processes/real_process.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/balance_products.h"
@@ -332,11 +333,18 @@ void TDispatcher::IterVorleistung() {
     if (TTransportLink* link = FEingaenge->GetTransportLink(i)) link->Iterate();
 }
 
+double TDispatcher::Freight(int No) const {
+  TTransportLink* link = GetTransportLink(No);
+  return link && Q6().IncludeTransport ? TransportPerUnit(*link) : 0;
+}
+
 double TDispatcher::NachfrageBei(const TProzess* aProc, int Opt) {
   if (Q6().CalcState() == TCalcState::OutOfDate || !aProc || FBezug == 0) return 0;
   double s = 0;
-  for (int i = 0; i < AnzahlEingaenge(); ++i)
+  for (int i = 0; i < AnzahlEingaenge(); ++i) {
     if (GetNthInputProcess(i) == aProc) s += GetUmsatz(Opt) * GetInputValue(i);
+    if (GetTransportSystem(i) == aProc) s += GetUmsatz(Opt) * Freight(i);
+  }
   return s / FBezug;
 }
 
@@ -353,6 +361,13 @@ TSupplyStep<void> TDispatcher::KeaUmbuchungStep(double r, int Opt, int ge) {
 
 double TDispatcher::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
 
+TSupplyStep<double> TDispatcher::FreightCostStep(int No) {
+  TProzess* transport = GetTransportSystem(No);
+  const double freight = Freight(No);
+  if (!transport || freight == 0) co_return 0.0;
+  co_return freight * co_await transport->ErzeugnisKostenStep();
+}
+
 TSupplyStep<double> TDispatcher::ErzeugnisKostenStep() {
   // Mixers supplying each other: the inner one adds nothing.
   if (FInputCostIteration >= 1) co_return 0.0;
@@ -365,7 +380,7 @@ TSupplyStep<double> TDispatcher::ErzeugnisKostenStep() {
     const double value = GetInputValue(i);
     values += value;
     const double cost = co_await supplier->ErzeugnisKostenStep();
-    costs += cost * value;
+    costs += cost * value + co_await FreightCostStep(i);
   }
   if (values == 0) values = 1e99;
   co_return costs / values;
@@ -378,6 +393,7 @@ TSupplyStep<std::unique_ptr<TCost>> TDispatcher::CostDataStep(double ActBenutzun
     if (!supplier) continue;
     const double cost = co_await supplier->ErzeugnisKostenStep();
     r->ProcessVar += Weight(i) * cost;
+    if (FBezug != 0) r->ProcessVar += co_await FreightCostStep(i) / FBezug;
   }
   co_return r;
 }

@@ -168,17 +168,25 @@ class TDispatcher : public TProzess {
   /// Every input link's step in order: the supplier, then its transport.
   void IterVorleistung() override;
   /// 0 while the calculation is out of date; else the throughput of option
-  /// Opt times the weights of the inputs whose supplier is `aProc`.
+  /// Opt times the weights of the inputs whose supplier is `aProc`, and of
+  /// the freight (Freight) of the inputs whose transport process it is.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// The freight input No books on its transport process per unit of demand
+  /// its link passes on (RestMenge / basis), as the push sends it: value ×
+  /// mass × distance of the supplier's output; 0 for an absent input, without
+  /// transport process or while transports do not count.
+  double Freight(int No) const;
   /// Re-books r × weight on every supplier; nothing on re-entry.
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The suppliers' product costs weighted by the values of the inputs that
-  /// have a supplier (a value sum of 0 counts as 1e99); 0 on re-entry.
+  /// have a supplier, with the cost of their freight (FreightCostStep); a
+  /// value sum of 0 counts as 1e99; 0 on re-entry.
   double GetErzeugnisKosten() final;
   TSupplyStep<double> ErzeugnisKostenStep() override;
-  /// The empty record with, per input, weight × supplier's product cost added
-  /// to the variable process cost: a cost per unit of the mixer's output.
+  /// The empty record with, per input, weight × supplier's product cost and
+  /// its freight's cost (FreightCostStep / basis) added to the variable
+  /// process cost: a cost per unit of the mixer's output.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// Sum of weight × supplier's answer; 0 on re-entry.
   double GetNetEta() override;
@@ -247,6 +255,10 @@ class TDispatcher : public TProzess {
 
  protected:
   TDispatcher();
+
+  /// The cost of the freight of input No per unit of demand its link passes
+  /// on: Freight × the transport process's product cost; 0 without freight.
+  TSupplyStep<double> FreightCostStep(int No);
 
   /// Marks a walk of this mixer for the lifetime of the guard; Reentered()
   /// when the mixer was already answering that question.

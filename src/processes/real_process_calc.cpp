@@ -57,10 +57,8 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   return p ? p->LHVHHVFactor() : 1.0;
 }
 
-/// What a transport link books on its transport process per unit of demand
-/// passed to it, whatever the transport switch says: the mass of the
-/// supplier's output over the distance, and for a built-in residue kind its
-/// own mass once more (as the links book it). 0 without transport process.
+}  // namespace
+
 double TransportPerUnit(TTransportLink& link) {
   if (!link.GetTransportSystem()) return 0;
   double t = 0;
@@ -70,6 +68,8 @@ double TransportPerUnit(TTransportLink& link) {
     if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
   return t;
 }
+
+namespace {
 
 /// TransportPerUnit while transports are switched on, else 0.
 double BookedTransportPerUnit(TTransportLink& link) { return Q6().IncludeTransport ? TransportPerUnit(link) : 0; }
