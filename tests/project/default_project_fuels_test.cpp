@@ -11,6 +11,9 @@
 #include "processes/combustion.h"
 #include "processes/cost_record.h"
 #include "processes/energy_conversion.h"
+#include "processes/mixer.h"
+#include "processes/vehicle.h"
+#include "project/result_figures.h"
 #include "processes/process_factory.h"
 #include "processes/emission_results.h"
 #include "html_table_rows.h"
@@ -229,6 +232,38 @@ TEST_F(DefaultProjectFuels, ARecoveredInputIsPaidAndCarriedByItsMass) {
   EXPECT_NEAR(plant.NachfrageBei(&train, 1), tonneKm / 1800, 1e-9 * tonneKm);
   const double perTJ = (fuel + transport) / 1800;
   EXPECT_NEAR(plant.GetKosten(1, TKindOfCost::c_Fuel), perTJ, 1e-9 * perTJ);
+}
+
+TEST_F(DefaultProjectFuels, ACarriedLineOfAFuelMixerIsAskedOfItsTransportAndPaidForByTheMixer) {
+  // Line 1 of the blend (60 % from the Ruhr mine) railed 100 km by the diesel
+  // freight train. Hard coal: 37.2467 t per TJ. One TJ of blend carries
+  // 0.6 × 37.2467 × 100 = 2 234.80 t·km; at the train's 0.008 061 8 € per
+  // t·km that is 18.02 € more than the 2 700 € of the coal. The scenario's
+  // TJ of electricity (η 0.4) burns 2.5 TJ of blend: 5 587.0 t·km more on
+  // the train, beside the 1 × 37.2467 × 300 = 11 174.0 t·km of the Colombian
+  // coal railed from Rotterdam.
+  auto& blend = Named<TFuelMixer>(TCollectionSlot::Processes, "Hard coal blend");
+  auto& train = Named<TGueterVerkehr>(TCollectionSlot::Processes, "Diesel freight train");
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+  EXPECT_NEAR(train.GetErzeugnisKosten(), 0.0080618, 5e-8);
+  TQ6HtmlMemoryWriter writer;
+  blend.EnumProperties(true, writer, false, false, false, 0);
+  const auto rows = test::Rows(writer.GetText());
+  ASSERT_TRUE(rows.count("Summe")) << writer.GetText();
+  EXPECT_NEAR(test::CellNumber(rows.at("Summe").at(3)), 2718.02, 0.005) << rows.at("Summe").at(3);
+
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  auto& scenario = Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Hard coal blend");
+  MakeScenarioCurrent(scenarios, scenario);
+  ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+  const TTurnoverExplanation explanation = ExplainTurnover(train, scenario, 1);
+  EXPECT_NEAR(explanation.Shown, 11174.0 + 5587.0, 0.1);
+  std::map<std::string, double> asked;
+  for (const TTurnoverDemand& row : explanation.Processes) asked[row.Name] = row.Demand;
+  EXPECT_NEAR(asked["Hard coal blend"], 5587.0, 0.05);
+  EXPECT_NEAR(asked["Coal by rail Rotterdam–power plant"], 11174.0, 0.05);
+  EXPECT_FALSE(explanation.Alert()) << explanation.Sum() << " for " << explanation.Shown;
 }
 
 }  // namespace
