@@ -368,33 +368,38 @@ TSupplyStep<double> TDispatcher::FreightCostStep(int No) {
   co_return freight * co_await transport->ErzeugnisKostenStep();
 }
 
+TSupplyStep<double> TDispatcher::LineCostStep(int No) {
+  TProzess* supplier = GetNthInputProcess(No);
+  if (!supplier) co_return 0.0;
+  const double cost = co_await supplier->ErzeugnisKostenStep();
+  co_return cost * GetInputValue(No) + co_await FreightCostStep(No);
+}
+
+TSupplyStep<double> TDispatcher::UnitCostStep() {
+  // An input without supplier draws nothing in the push, and costs nothing.
+  if (FBezug == 0) co_return 0.0;
+  double costs = 0;
+  for (int i = 0; i < AnzahlEingaenge(); ++i) costs += co_await LineCostStep(i);
+  co_return costs / FBezug;
+}
+
 TSupplyStep<double> TDispatcher::ErzeugnisKostenStep() {
   // Mixers supplying each other: the inner one adds nothing.
   if (FInputCostIteration >= 1) co_return 0.0;
   const TRestoreOnExit counting(FInputCostIteration, FInputCostIteration + 1);
-  double values = 0;
-  double costs = 0;
-  for (int i = 0; i < AnzahlEingaenge(); ++i) {
-    TProzess* supplier = GetNthInputProcess(i);
-    if (!supplier) continue;
-    const double value = GetInputValue(i);
-    values += value;
-    const double cost = co_await supplier->ErzeugnisKostenStep();
-    costs += cost * value + co_await FreightCostStep(i);
-  }
-  if (values == 0) values = 1e99;
-  co_return costs / values;
+  co_return co_await UnitCostStep();
+}
+
+TSupplyStep<double> TDispatcher::CarriedFreightCostStep() {
+  if (FBezug == 0) co_return 0.0;
+  double freight = 0;
+  for (int i = 0; i < AnzahlEingaenge(); ++i) freight += co_await FreightCostStep(i);
+  co_return freight / FBezug;
 }
 
 TSupplyStep<std::unique_ptr<TCost>> TDispatcher::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TProzess::CostDataStep(ActBenutzung, ActScaling);
-  for (int i = 0; i < AnzahlEingaenge(); ++i) {
-    TProzess* supplier = GetNthInputProcess(i);
-    if (!supplier) continue;
-    const double cost = co_await supplier->ErzeugnisKostenStep();
-    r->ProcessVar += Weight(i) * cost;
-    if (FBezug != 0) r->ProcessVar += co_await FreightCostStep(i) / FBezug;
-  }
+  r->ProcessVar += co_await UnitCostStep();
   co_return r;
 }
 

@@ -59,6 +59,12 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 /// own mass once more (as the links book it). 0 without transport process.
 double TransportPerUnit(TTransportLink& link);
 
+/// The price of one unit of `product` delivered by `supplier`, as a process
+/// pays for its main input: the product's price and the freight the supplier
+/// carries it with (CarriedFreightCostStep); without a price, the supplier's
+/// product cost, which counts that freight itself; 0 without either.
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier);
+
 /// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
 /// or holding one transport link (supplier, consumption per output unit,
 /// transport process, distance). Link answers none for a slot outside 1..50;

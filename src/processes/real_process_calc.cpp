@@ -69,6 +69,15 @@ double TransportPerUnit(TTransportLink& link) {
   return t;
 }
 
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier) {
+  const TProdukt* priced = AsProdukt(product);
+  const double price = priced ? priced->VarKosten() : 0;
+  if (!supplier) co_return price;
+  if (price == 0) co_return co_await supplier->ErzeugnisKostenStep();
+  const double freight = co_await supplier->CarriedFreightCostStep();
+  co_return freight == 0 ? price : price + freight;
+}
+
 namespace {
 
 /// TransportPerUnit while transports are switched on, else 0.

@@ -129,12 +129,7 @@ TSupplyStep<double> TTransport::InputCostStep() const {
     std::int32_t& Guard;
     ~TLower() { --Guard; }
   } lower{FInputCostGuard};
-  const TProdukt* product = AsProdukt(GetInputProduct());
-  const double price = product ? product->VarKosten() : 0;
-  if (price != 0) co_return price;
-  TProzess* input = GetInputProcess();
-  if (!input) co_return 0;
-  co_return co_await input->ErzeugnisKostenStep();
+  co_return co_await DeliveredPriceStep(GetInputProduct(), GetInputProcess());
 }
 
 TPhysEinheit& TTransport::ErzeugnisEinheit() const { return UnitAlongInputs(TUnitKind::Output); }
