@@ -40,11 +40,7 @@ TSupplyStep<double> TUmwandlung::InputCostStep() const {
   // A cycle of suppliers that asks this process again gets the stored price.
   if (!UseInputCost() || FInputCostLookup) co_return FFuelCost;
   const TRestoreOnExit lookup(FInputCostLookup, true);
-  const TProdukt* product = AsProdukt(GetInputProduct());
-  double cost = product ? product->VarKosten() : 0;
-  if (cost == 0)
-    if (TProzess* input = GetInputProcess()) cost = co_await input->ErzeugnisKostenStep();
-  co_return cost;
+  co_return co_await DeliveredPriceStep(GetInputProduct(), GetInputProcess());
 }
 
 void TUmwandlung::SetInputCost(double r) {

@@ -15,6 +15,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/mixed_fuels.h"
+#include "processes/real_process.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/balance_products.h"
@@ -330,11 +331,18 @@ void TDispatcher::IterVorleistung() {
     if (TTransportLink* link = FEingaenge->GetTransportLink(i)) link->Iterate();
 }
 
+double TDispatcher::Freight(int No) const {
+  TTransportLink* link = GetTransportLink(No);
+  return link && Q6().IncludeTransport ? TransportPerUnit(*link) : 0;
+}
+
 double TDispatcher::NachfrageBei(const TProzess* aProc, int Opt) {
   if (Q6().CalcState() == TCalcState::OutOfDate || !aProc || FBezug == 0) return 0;
   double s = 0;
-  for (int i = 0; i < AnzahlEingaenge(); ++i)
+  for (int i = 0; i < AnzahlEingaenge(); ++i) {
     if (GetNthInputProcess(i) == aProc) s += GetUmsatz(Opt) * GetInputValue(i);
+    if (GetTransportSystem(i) == aProc) s += GetUmsatz(Opt) * Freight(i);
+  }
   return s / FBezug;
 }
 
@@ -351,32 +359,45 @@ TSupplyStep<void> TDispatcher::KeaUmbuchungStep(double r, int Opt, int ge) {
 
 double TDispatcher::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
 
+TSupplyStep<double> TDispatcher::FreightCostStep(int No) {
+  TProzess* transport = GetTransportSystem(No);
+  const double freight = Freight(No);
+  if (!transport || freight == 0) co_return 0.0;
+  co_return freight * co_await transport->ErzeugnisKostenStep();
+}
+
+TSupplyStep<double> TDispatcher::LineCostStep(int No) {
+  TProzess* supplier = GetNthInputProcess(No);
+  if (!supplier) co_return 0.0;
+  const double cost = co_await supplier->ErzeugnisKostenStep();
+  co_return cost * GetInputValue(No) + co_await FreightCostStep(No);
+}
+
+TSupplyStep<double> TDispatcher::UnitCostStep() {
+  // An input without supplier draws nothing in the push, and costs nothing.
+  if (FBezug == 0) co_return 0.0;
+  double costs = 0;
+  for (int i = 0; i < AnzahlEingaenge(); ++i) costs += co_await LineCostStep(i);
+  co_return costs / FBezug;
+}
+
 TSupplyStep<double> TDispatcher::ErzeugnisKostenStep() {
   // Mixers supplying each other: the inner one adds nothing.
   if (FInputCostIteration >= 1) co_return 0.0;
   const TRestoreOnExit counting(FInputCostIteration, FInputCostIteration + 1);
-  double values = 0;
-  double costs = 0;
-  for (int i = 0; i < AnzahlEingaenge(); ++i) {
-    TProzess* supplier = GetNthInputProcess(i);
-    if (!supplier) continue;
-    const double value = GetInputValue(i);
-    values += value;
-    const double cost = co_await supplier->ErzeugnisKostenStep();
-    costs += cost * value;
-  }
-  if (values == 0) values = 1e99;
-  co_return costs / values;
+  co_return co_await UnitCostStep();
+}
+
+TSupplyStep<double> TDispatcher::CarriedFreightCostStep() {
+  if (FBezug == 0) co_return 0.0;
+  double freight = 0;
+  for (int i = 0; i < AnzahlEingaenge(); ++i) freight += co_await FreightCostStep(i);
+  co_return freight / FBezug;
 }
 
 TSupplyStep<std::unique_ptr<TCost>> TDispatcher::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TProzess::CostDataStep(ActBenutzung, ActScaling);
-  for (int i = 0; i < AnzahlEingaenge(); ++i) {
-    TProzess* supplier = GetNthInputProcess(i);
-    if (!supplier) continue;
-    const double cost = co_await supplier->ErzeugnisKostenStep();
-    r->ProcessVar += Weight(i) * cost;
-  }
+  r->ProcessVar += co_await UnitCostStep();
   co_return r;
 }
 

@@ -172,17 +172,26 @@ class TDispatcher : public TProzess {
   /// Every input link's step in order: the supplier, then its transport.
   void IterVorleistung() override;
   /// 0 while the calculation is out of date; else the throughput of option
-  /// Opt times the weights of the inputs whose supplier is `aProc`.
+  /// Opt times the weights of the inputs whose supplier is `aProc`, and of
+  /// the freight (Freight) of the inputs whose transport process it is.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// The freight input No books on its transport process per unit of demand
+  /// its link passes on (RestMenge / basis), as the push sends it: value ×
+  /// mass × distance of the supplier's output; 0 for an absent input, without
+  /// transport process or while transports do not count.
+  double Freight(int No) const;
   /// Re-books r × weight on every supplier; nothing on re-entry.
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
-  /// The suppliers' product costs weighted by the values of the inputs that
-  /// have a supplier (a value sum of 0 counts as 1e99); 0 on re-entry.
+  /// The cost of a unit of output as the push draws it (UnitCostStep); 0 on
+  /// re-entry.
   double GetErzeugnisKosten() final;
   TSupplyStep<double> ErzeugnisKostenStep() override;
-  /// The empty record with, per input, weight × supplier's product cost added
-  /// to the variable process cost: a cost per unit of the mixer's output.
+  /// The cost of the freight of the carried inputs per unit of output: the
+  /// sum of FreightCostStep over the basis; 0 while the basis is 0.
+  TSupplyStep<double> CarriedFreightCostStep() override;
+  /// The empty record with the cost of a unit of output (UnitCostStep) as
+  /// its variable process cost.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// Sum of weight × supplier's answer; 0 on re-entry.
   double GetNetEta() override;
@@ -241,8 +250,10 @@ class TDispatcher : public TProzess {
   /// The row of input i (only with a supplier): supplier, value and, when
   /// carried, transport process and distance.
   virtual void EnumInputRow(int i, TQ6HtmlTable& table) const;
-  /// Per input supplier, weight in per cent and its product cost per output
-  /// unit; then the sum row with the mixer's own product cost.
+  /// Per input supplier, weight in per cent and the cost of a unit it
+  /// delivers: its product cost and, for a carried input, its freight, then
+  /// the transport process and that freight; then the sum row with the
+  /// mixer's own product cost, which the rows add up to by their weights.
   void EnumCostDetails(TQ6HtmlTable& table);
   /// The mixer's box; with tiInputs (and y ≥ 40) the first supplier above
   /// it, continuing its chain, the others alternately left and right.
@@ -252,6 +263,17 @@ class TDispatcher : public TProzess {
 
  protected:
   TDispatcher();
+
+  /// The cost of the freight of input No per unit of demand its link passes
+  /// on: Freight × the transport process's product cost; 0 without freight.
+  TSupplyStep<double> FreightCostStep(int No);
+  /// What input No costs per unit of demand its link passes on: value ×
+  /// supplier's product cost and its freight's cost; 0 without supplier.
+  TSupplyStep<double> LineCostStep(int No);
+  /// The cost of a unit of output as the push draws it: the inputs' line
+  /// costs (LineCostStep) over the basis, so an input without supplier,
+  /// which draws nothing, costs nothing; 0 while the basis is 0.
+  TSupplyStep<double> UnitCostStep();
 
   /// Marks a walk of this mixer for the lifetime of the guard; Reentered()
   /// when the mixer was already answering that question.

@@ -115,7 +115,18 @@ void TDispatcher::EnumCostDetails(TQ6HtmlTable& table) {
     table.NewLine();
     table.Field(supplier ? supplier->GetName() : std::string(), TQ6Align::xalLeft);
     table.Fields(Weight(i), UnitPercent());
-    table.Fields(supplier ? supplier->GetErzeugnisKosten() : 0.0, currency, output);
+    if (!supplier) {
+      table.Fields(0.0, currency, output);
+      continue;
+    }
+    // A unit from a carried input costs its freight on top, so that the
+    // rows, weighed by their shares, add up to the sum.
+    const double value = GetInputValue(i);
+    const double freight = value != 0 ? FreightCostStep(i).Run() / value : 0;
+    table.Fields(supplier->GetErzeugnisKosten() + freight, currency, output);
+    if (freight == 0) continue;
+    ObjectField(table, GetTransportSystem(i), table.UseExpHtml());
+    table.Fields(freight, currency, output);
   }
   table.NewLine();
   table.Field(Tr("Summe"), TQ6Align::xalLeft);

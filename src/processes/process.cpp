@@ -707,6 +707,8 @@ double TProzess::GetErzeugnisKosten() { Abstract("TProzess.GetErzeugnisKosten");
 
 TSupplyStep<double> TProzess::ErzeugnisKostenStep() { co_return GetErzeugnisKosten(); }
 
+TSupplyStep<double> TProzess::CarriedFreightCostStep() { return SupplyValue(0.0); }
+
 double TProzess::GetProcessCostNoInput() { Abstract("TProzess.GetProcessCostNoInput"); }
 
 TLirvoObject* TProzess::GetInputProduct() const { return nullptr; }

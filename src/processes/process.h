@@ -392,6 +392,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// overrides this step (awaiting theirs) and runs it from a final
   /// GetErzeugnisKosten, so cost chains of any length need no machine stack.
   virtual TSupplyStep<double> ErzeugnisKostenStep();
+  /// What a unit of output costs its customer beyond its product's price:
+  /// the freight its own deliveries carry it with. Nothing here: a plant's
+  /// customer pays the transport of its own input line. A mixer answers the
+  /// freight of its carried inputs.
+  virtual TSupplyStep<double> CarriedFreightCostStep();
   virtual double GetProcessCostNoInput();
   /// Main input product and supplier; nullptr in the base. Borrowed.
   virtual TLirvoObject* GetInputProduct() const;

@@ -54,6 +54,18 @@ bool NaceCodeMatches(const TNaceCode& own, const TNaceCode& filter);
 /// comparison successfully.
 bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 
+/// What a transport link books on its transport process per unit of demand
+/// passed to it, whatever the transport switch says: the mass of the
+/// supplier's output over the distance, and for a built-in residue kind its
+/// own mass once more (as the links book it). 0 without transport process.
+double TransportPerUnit(TTransportLink& link);
+
+/// The price of one unit of `product` delivered by `supplier`, as a process
+/// pays for its main input: the product's price and the freight the supplier
+/// carries it with (CarriedFreightCostStep); without a price, the supplier's
+/// product cost, which counts that freight itself; 0 without either.
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier);
+
 /// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
 /// or holding one transport link (supplier, consumption per output unit,
 /// transport process, distance). Link answers none for a slot outside 1..50;

@@ -57,6 +57,8 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   return p ? p->LHVHHVFactor() : 1.0;
 }
 
+}  // namespace
+
 /// What a transport link books on its transport process per unit of demand
 /// passed to it, as its own push books it (so every reader counts the
 /// freight the balance books): 0 without transport process or while
@@ -73,6 +75,17 @@ double TransportPerUnit(TTransportLink& link) {
     if (bookings.Line(i) == TPushLine::Transport) t += bookings.Chain(i).Apply(1.0);
   return t;
 }
+
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier) {
+  const TProdukt* priced = AsProdukt(product);
+  const double price = priced ? priced->VarKosten() : 0;
+  if (!supplier) co_return price;
+  if (price == 0) co_return co_await supplier->ErzeugnisKostenStep();
+  const double freight = co_await supplier->CarriedFreightCostStep();
+  co_return freight == 0 ? price : price + freight;
+}
+
+namespace {
 
 /// TransportPerUnit while transports are switched on, else 0.
 double BookedTransportPerUnit(TTransportLink& link) { return Q6().IncludeTransport ? TransportPerUnit(link) : 0; }

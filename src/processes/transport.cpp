@@ -128,12 +128,7 @@ TSupplyStep<double> TTransport::InputCostStep() const {
     std::int32_t& Guard;
     ~TLower() { --Guard; }
   } lower{FInputCostGuard};
-  const TProdukt* product = AsProdukt(GetInputProduct());
-  const double price = product ? product->VarKosten() : 0;
-  if (price != 0) co_return price;
-  TProzess* input = GetInputProcess();
-  if (!input) co_return 0;
-  co_return co_await input->ErzeugnisKostenStep();
+  co_return co_await DeliveredPriceStep(GetInputProduct(), GetInputProcess());
 }
 
 TPhysEinheit& TTransport::ErzeugnisEinheit() const { return UnitAlongInputs(TUnitKind::Output); }
@@ -315,9 +310,11 @@ void TMatTransport::IterVorleistung() {
 double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TTransport::NachfrageBei(aProc, Opt);
   TProzess* vehicle = GetMotor();
-  // The vehicle accepts freight only while transports count.
+  // The vehicle accepts freight only while transports count. It is asked
+  // for mass × distance, as the push sends it; its own turnover is counted
+  // per vehicle, which the turnover's readers multiply by the load again.
   if (SameObject(vehicle, aProc) && GetErzeugnis() && Q6().IncludeTransport)
-    s += OutputSpecWeight() * GetUmsatz(Opt) * Entfernung() / 1000 / vehicle->GetBeladung();
+    s += GetUmsatz(Opt) * MotorDemandPerUnit();
   return s;
 }
 

@@ -227,8 +227,8 @@ class TMatTransport : public TTransport {
   /// The vehicle's demand step, then the real process's walk.
   void IterVorleistung() override;
   /// The transport's demand, plus, when `aProc` is the vehicle, there is an
-  /// output and transports are switched on, the freight of option Opt per
-  /// load of the vehicle.
+  /// output and transports are switched on, the freight of option Opt in
+  /// mass × distance, as the push sends it.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The transport's record plus the vehicle's product cost × yearly output
   /// × distance × specific weight / 1000 as transport cost.

@@ -276,17 +276,22 @@ class TEMScenarioOption : public TScenarioOption {
 
   // ---- Balance -----------------------------------------------------------------------
 
-  /// The annual energy the option asks of `process`: the output pushed into
-  /// each plant slot that names it (its AnnualOutput, electric and
-  /// thermal plants alike), the demand booked on the sources of its negative
-  /// auxiliary energies and on the credited processes of the co-products it
-  /// counts (when the plant allocates by credit), and the grid exchange of
-  /// the grid it is.
+  /// What the option asks of `process`: the output pushed into each plant
+  /// slot that names it (its AnnualOutput, electric and thermal plants
+  /// alike), the demand booked on the sources of its negative auxiliary
+  /// energies and on the credited processes of the co-products it counts
+  /// (when the plant allocates by credit), the grid exchange of the grid it
+  /// is, the throughput of each line slot that names it (UnpushedTurnover),
+  /// the construction materials of the whole lines and of the plants beyond
+  /// their throughput, and a pipeline line's pumping energy.
   double NachfrageBei(const TLirvoObject* process) const override;
   /// For a plant: what the plant slots that name it book beyond its main
   /// output's allocated share of their annual output (BookedOutput less
   /// AllocationFactor × AnnualOutput).
   double UnallocatedTurnover(const TProzess& process) const override;
+  /// For a line: its share of the energy the option's lines carry, per line
+  /// slot that names it, booked as its throughput without a push.
+  double UnpushedTurnover(const TProzess& process) const override;
   void DeleteDemands() override;
   /// The option's part of the turnover step: the lines' throughput and the
   /// construction materials of the whole lines and plants, the plants' and

@@ -33,12 +33,14 @@ void PushTwoPasses(TProzess& process, double amount) {
   PushTwoPasses(process, amount, [&process](double part) { process.AddNachfrage(part); });
 }
 
-/// Adds `factor` × the demand of every construction material of `process`,
-/// when the balance books materials at all.
-void AddMaterials(TRealProzess& process, double factor) {
+/// Calls `visit` (source, amount) with `factor` × the demand of every
+/// construction material of `process` that has a source, when the balance
+/// books materials at all.
+template <typename TVisit>
+void ForEachMaterialDemand(const TRealProzess& process, double factor, TVisit visit) {
   if (!process.BooksMaterials()) return;
   for (int i = 0; i < process.CountMaterial(); ++i)
-    if (TProzess* source = process.GetBMSource(i)) source->AddNachfrage(process.GetBMBedarf(i) * factor);
+    if (TProzess* source = process.GetBMSource(i)) visit(*source, process.GetBMBedarf(i) * factor);
 }
 
 /// The annual energy a line carries: the full electric demand for an
@@ -46,6 +48,37 @@ void AddMaterials(TRealProzess& process, double factor) {
 double CarriedEnergy(const TEMScenarioOption& option, const TTransport& line) {
   return dynamic_cast<const TImmatTransport*>(&line) ? option.GetFullDemand(TDemandTyp::dtTJEl)
                                                      : option.GetFullDemand(TDemandTyp::dtTJTh);
+}
+
+/// What the line link books as the line's throughput without pushing it:
+/// its share of the energy the option's lines carry; 0 without a line.
+double LineThroughput(const TEMScenarioOption& option, const TTDDefinition& link) {
+  const TTransport* line = link.Transport();
+  return line ? link.Share() * CarriedEnergy(option, *line) : 0;
+}
+
+/// Calls `visit` (process, amount, pushed) with each demand the line link
+/// asks of a process besides the line's throughput: the construction
+/// materials of the whole lines over their lifetime, and the pumping energy
+/// of a pipeline's compressor (`pushed`: pushed upstream at once, in the two
+/// passes of every demand).
+template <typename TVisit>
+void ForEachLineDemand(const TEMScenarioOption& option, const TTDDefinition& link, TVisit visit) {
+  const TTransport* line = link.Transport();
+  if (!line) return;
+  // The lines are built over their lifetime.
+  if (line->Lebensdauer() != 0)
+    ForEachMaterialDemand(*line, link.No() * link.Length() / line->Lebensdauer(),
+                          [&visit](TProzess& source, double amount) { visit(source, amount, false); });
+  const auto* pipeline = dynamic_cast<const TPipeline*>(line);
+  if (!pipeline) return;
+  const auto* product = dynamic_cast<const TEnergietraeger*>(pipeline->GetErzeugnis());
+  if (!product) return;
+  TProzess* motor = pipeline->GetMotor();
+  if (!motor) return;
+  const double pumping = pipeline->TransportAufwand() * link.Length() * link.Share() *
+                         (product->GetSpecWeight() * option.GetDemand(TDemandTyp::dtTJTh) * 0.001) * 1e-6;
+  visit(*motor, pumping, true);
 }
 
 /// Calls `visit` (process, amount) with the demand the plant link asks of a
@@ -113,33 +146,32 @@ void ForEachBuilt(const TEMScenarioOption& option, TVisit visit) {
   }
 }
 
+/// Calls `visit` (source, amount) with the construction materials the
+/// option asks for the whole plants of the link: their throughput's push
+/// asks the materials of the part it uses, the option those of the rest.
+template <typename TVisit>
+void ForEachPlantDemand(const TPPDefinition& link, TVisit visit) {
+  const TUmwandlung* plant = link.Conversion();
+  if (plant && plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0)
+    ForEachMaterialDemand(*plant, SizeBeyondThroughput(link) / plant->Lebensdauer(), visit);
+}
+
 }  // namespace
 
 void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
   TTransport* line = link.Transport();
   if (!line) return;
-  const double x = CarriedEnergy(*this, *line);
-  line->AddTurnover(link.Share() * x);
-  // The lines are built over their lifetime.
-  if (line->Lebensdauer() != 0) AddMaterials(*line, link.No() * link.Length() / line->Lebensdauer());
-  auto* pipeline = dynamic_cast<TPipeline*>(line);
-  if (!pipeline) return;
-  const auto* product = dynamic_cast<const TEnergietraeger*>(pipeline->GetErzeugnis());
-  if (!product) return;
-  TProzess* motor = pipeline->GetMotor();
-  if (!motor) return;
-  const double pumping = pipeline->TransportAufwand() * link.Length() * link.Share() *
-                         (product->GetSpecWeight() * GetDemand(TDemandTyp::dtTJTh) * 0.001) * 1e-6;
-  PushTwoPasses(*motor, pumping);
+  line->AddTurnover(LineThroughput(*this, link));
+  ForEachLineDemand(*this, link, [](TProzess& process, double amount, bool pushed) {
+    if (pushed)
+      PushTwoPasses(process, amount);
+    else
+      process.AddNachfrage(amount);
+  });
 }
 
 void TEMScenarioOption::BookPlantLink(const TPPDefinition& link) {
-  TUmwandlung* plant = link.Conversion();
-  if (!plant) return;
-  // The whole plants are built; their throughput's push asks the materials
-  // of the part it uses, the option those of the rest.
-  if (plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0)
-    AddMaterials(*plant, SizeBeyondThroughput(link) / plant->Lebensdauer());
+  ForEachPlantDemand(link, [](TProzess& source, double amount) { source.AddNachfrage(amount); });
 }
 
 void TEMScenarioOption::AddOwnAreas(int Opt) const {
@@ -178,15 +210,33 @@ void TEMScenarioOption::CalcOption() {
 double TEMScenarioOption::NachfrageBei(const TLirvoObject* process) const {
   if (!process) return 0;
   double sum = 0;
+  const auto add = [&](const TProzess& other, double amount, bool = false) {
+    if (&other == process) sum += amount;
+  };
   if (process == GridEl()) sum += GetGridEx(TDemandTyp::dtTJEl);
   if (process == GridTh()) sum += GetGridEx(TDemandTyp::dtTJTh);
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *GetTDDefinition(i);
+    if (link.Transport() == process) sum += LineThroughput(*this, link);
+    ForEachLineDemand(*this, link, add);
+  }
   const int plants = AnzahlPP();
   for (int i = 1; i <= plants; ++i) {
     const TPPDefinition& link = *GetPPDefinition(i);
     if (link.Conversion() == process) sum += link.AnnualOutput();
-    ForEachOffsetDemand(link, [&](const TProzess& other, double amount) {
-      if (&other == process) sum += amount;
-    });
+    ForEachPlantDemand(link, add);
+    ForEachOffsetDemand(link, add);
+  }
+  return sum;
+}
+
+double TEMScenarioOption::UnpushedTurnover(const TProzess& process) const {
+  double sum = 0;
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *GetTDDefinition(i);
+    if (link.Transport() == &process) sum += LineThroughput(*this, link);
   }
   return sum;
 }

@@ -427,18 +427,34 @@ bool TTurnoverExplanation::Alert(double tolerance) const {
 
 bool TTurnoverExplanation::Alert() const { return Alert(Q6().CalcEps); }
 
+namespace {
+
+/// What `customer` sent `process` in option `opt`: its demand for its whole
+/// turnover, less the share of it that `option` booked on the customer
+/// without a push (what a line carries for an energy system reaches none of
+/// its suppliers).
+double SentDemand(TProzess& customer, const TProzess& process, const TScenarioOption* option, int opt) {
+  const double demand = customer.NachfrageBei(&process, opt);
+  const double unpushed = option && demand != 0 ? option->UnpushedTurnover(customer) : 0;
+  if (unpushed == 0) return demand;
+  return demand * (1 - unpushed / customer.GetUmsatz(opt));
+}
+
+}  // namespace
+
 TTurnoverExplanation ExplainTurnover(TProzess& process, const TScenario& scenario, int opt) {
   TTurnoverExplanation explanation;
   explanation.Turnover = process.GetUmsatz(opt);
   explanation.Load = TurnoverLoad(process);
   explanation.Shown = explanation.Turnover * explanation.Load;
+  const TScenarioOption* option = scenario.GetOption(opt);
   ForEachProjectProcess([&](TProzess& other) {
-    const double demand = other.NachfrageBei(&process, opt);
+    const double demand = SentDemand(other, process, option, opt);
     if (demand != 0) explanation.Processes.push_back({other.GetName(), demand});
   });
   std::stable_sort(explanation.Processes.begin(), explanation.Processes.end(),
                    [](const TTurnoverDemand& a, const TTurnoverDemand& b) { return a.Demand > b.Demand; });
-  if (const TScenarioOption* option = scenario.GetOption(opt)) {
+  if (option) {
     explanation.ScenarioDemand = option->NachfrageBei(&process);
     explanation.ScenarioUnallocated = option->UnallocatedTurnover(process);
   }

@@ -64,6 +64,11 @@ class TScenarioOption : public TLirvoObject {
   /// process's allocated share of it (NachfrageBei × its allocation factor);
   /// 0 where every demand is allocated, as in the base.
   virtual double UnallocatedTurnover(const TProzess& /*process*/) const { return 0; }
+  /// The part of `process`'s turnover the option books on it as throughput
+  /// without pushing it upstream (a line carrying the option's energy); it
+  /// is in NachfrageBei, and the process sends its suppliers only the rest.
+  /// 0 where every demand is pushed, as in the base.
+  virtual double UnpushedTurnover(const TProzess& /*process*/) const { return 0; }
   /// Removes every demand of the option.
   virtual void DeleteDemands() = 0;
   /// Pushes the option's demands into the process network (the turnover

@@ -8,6 +8,8 @@
 #include "html_table_rows.h"
 #include "mixer_test_support.h"
 #include "processes/chain_drawing.h"
+#include "processes/cost_record.h"
+#include "refdata/balance_products.h"
 #include "refdata/gas_fuels.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,44 @@ TEST(MixerPage, TheCostsShowEachSuppliersWeightOnEitherBasis) {
     EXPECT_NEAR(Number(costs.at("Kraftwerk A")[1]), 30, 1e-9);
     EXPECT_NEAR(Number(costs.at("Kraftwerk B")[1]), 70, 1e-9);
   }
+}
+
+TEST(MixerPage, TheCostRowsCarryTheFreightAndAddUpToTheSumByTheirWeights) {
+  TMixerEnv env;
+  auto& gravel = env.Make<TMaterial>("Kies");  // 1 t per t
+  auto& mixer = env.Make<TPDispatcher>("Mix");
+  TAnsweringProcess& pit = env.Supplier("Grube", &gravel);
+  TAnsweringProcess& quarry = env.Supplier("Steinbruch", &gravel);
+  TAnsweringProcess& truck = env.Supplier("Lkw");
+  pit.Cost = 10;
+  quarry.Cost = 40;
+  truck.Cost = 50;
+  mixer.SetProzentBezug(false);
+  mixer.AddEingang(&pit, &truck, 3);
+  mixer.SetTransportLength(0, 100);
+  mixer.AddEingang(&quarry, nullptr, 1);
+  mixer.AddEingang(nullptr, nullptr, 4);  // no supplier: draws nothing
+  // By hand, basis 3 + 1 + 4 = 8. A t from the pit is carried 1 × 100 / 1000
+  // = 0.1 t·km at 50: 5 of freight, 15 delivered. The push draws 3/8 t from
+  // the pit, 1/8 t from the quarry and nothing for the input without
+  // supplier: 0.375 × 15 + 0.125 × 40 + 0.5 × 0 = 10.625 per t of the mix.
+  const auto costs = Rows(Page(mixer, property_flags::kLinksCollapsed));
+  ASSERT_TRUE(costs.count("Grube"));
+  ASSERT_TRUE(costs.count("Steinbruch"));
+  ASSERT_TRUE(costs.count("Summe"));
+  const std::vector<std::string>& carried = costs.at("Grube");
+  EXPECT_NEAR(Number(carried[1]), 37.5, 1e-9);
+  EXPECT_NEAR(Number(carried[3]), 15, 1e-9);
+  ASSERT_GE(carried.size(), 7u);
+  EXPECT_EQ(carried[5], "Lkw");
+  EXPECT_NEAR(Number(carried[6]), 5, 1e-9);
+  EXPECT_NEAR(Number(costs.at("Steinbruch")[3]), 40, 1e-9);
+  EXPECT_LE(costs.at("Steinbruch").size(), 5u);  // not carried: no freight cells
+  EXPECT_NEAR(Number(costs.at("Summe")[3]), 10.625, 1e-9);
+  EXPECT_NEAR(0.375 * Number(carried[3]) + 0.125 * Number(costs.at("Steinbruch")[3]),
+              Number(costs.at("Summe")[3]), 1e-9);
+  // The cost record answers the same per t of the mix.
+  EXPECT_NEAR(mixer.GetCostData(1, 1)->ProcessVar, 10.625, 1e-9);
 }
 
 TEST(MixerPage, AVehicleMixerShowsNoTransportCells) {

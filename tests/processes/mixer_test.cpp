@@ -208,10 +208,10 @@ TEST(Mixer, CostsAndEfficiencyComeFromTheSuppliersByTheirWeights) {
   mixer.SetProzentBezug(false);
   mixer.AddEingang(&a, nullptr, 3);
   mixer.AddEingang(&b, nullptr, 1);
-  mixer.AddEingang(nullptr, nullptr, 4);  // no supplier: left out of the cost
-  EXPECT_DOUBLE_EQ(mixer.GetErzeugnisKosten(), (3 * 10 + 1 * 40) / 4.0);
-  // The rest weighs by value / basis 8, as the push does: the input without
-  // supplier delivers nothing and adds nothing.
+  mixer.AddEingang(nullptr, nullptr, 4);  // no supplier: draws nothing, costs nothing
+  // Everything weighs by value / basis 8, as the push does: the input without
+  // supplier delivers nothing and adds nothing, to the cost neither.
+  EXPECT_DOUBLE_EQ(mixer.GetErzeugnisKosten(), (3 * 10 + 1 * 40) / 8.0);
   EXPECT_DOUBLE_EQ(mixer.GetNetEta(), (3 * 0.4 + 1 * 0.5) / 8);
   EXPECT_DOUBLE_EQ(mixer.GetProcessCostNoInput(), (3 * 2 + 1 * 6) / 8.0);
   const std::unique_ptr<TCost> record = mixer.GetCostData(1, 1);

@@ -359,7 +359,8 @@ TEST(MatTransport, VehicleIsAskedForTheFreight) {
   EXPECT_NEAR(net.Truck.GetUmsatz(1), 60, 1e-9);
   EXPECT_NEAR(net.Refinery.GetUmsatz(1), 60, 1e-9);  // the vehicle's own chain was walked
   EXPECT_NEAR(net.Mine.GetUmsatz(1), 3, 1e-12);
-  EXPECT_NEAR(net.Transport.NachfrageBei(&net.Truck, 1), 60, 1e-9);
+  // The truck is asked for the 600 t·km the push sent it, not for its loads.
+  EXPECT_NEAR(net.Transport.NachfrageBei(&net.Truck, 1), 600, 1e-9);
   EXPECT_NEAR(net.Transport.NachfrageBei(&net.Mine, 1), 3, 1e-12);
 
   Q6().IncludeTransport = false;

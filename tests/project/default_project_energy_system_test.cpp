@@ -317,6 +317,65 @@ TEST_F(DefaultEnergySystem, TwoParallelLinesStandOnTheirWholeLength) {
   EXPECT_NEAR(OptionLand(1), 2000, 1e-9);
 }
 
+TEST_F(DefaultEnergySystem, TheTurnoverWindowNamesWhatTheOptionBooksOnItsLinesAndOnTheMaterialsOfWholeUnits) {
+  // Two lines of 100 km (no loss, 1 000 kg of cement per km over 40 years)
+  // carry the option's 450 TJ, made by one gas plant of 100 MW (5 000 h, a
+  // year of 1 800 TJ; 100 t of cement per MW over 30 years) run 1 250 h.
+  // The lines' 450 TJ are booked without a push: their suppliers get nothing
+  // of them. The cement works makes
+  //   for the whole lines, booked by the option: 2 × 100 × 1 000 / 40 = 5 000 kg,
+  //   for the plant beyond its throughput, by the option: (100 − 450 × 100 / 1 800) × 100 000 / 30 = 250 000 kg,
+  //   for the plant's throughput, by its push: 450 × 100 × 100 000 / (1 800 × 30) = 83 333.33 kg.
+  auto& cement = *dynamic_cast<TPUmwandlung*>(
+      Collection(TCollectionSlot::Processes).GetLirvoObjectByName("Cement works"));
+  TEMScenarioOption& option = NewSystem();
+  auto& line = NewProcess<TImmatTransport>("Two lines", Power());
+  line.SetLeistung(50);
+  line.SetBenutzung(5000);
+  line.SetEntfernung(100);
+  line.SetLebensdauer(40);
+  line.AddMaterial(&cement, 1000);
+  auto& plant = NewProcess<TEUmwandlung>("Gas plant", Power());
+  plant.SetInputProduct(GasPipeline().GetErzeugnis());
+  plant.SetInputProcess(&GasPipeline());
+  plant.SetEta(0.5);
+  plant.SetLeistung(100);
+  plant.SetBenutzung(5000);
+  plant.SetLebensdauer(30);
+  plant.AddMaterial(&cement, 100e3);
+  option.SetDemand(TDemandTyp::dtMWEl, 60);
+  option.SetDemand(TDemandTyp::dtTJEl, 450);
+  option.InsertTD(1, &line);
+  option.InsertPP(1, &plant);
+  option.SetPPHours(1, 1250);
+  ASSERT_EQ(option.GetTDCount(1), 2);
+  Balance(*option.OptionOwner());
+
+  struct TCase {
+    const TProzess* Process;
+    double Turnover, Option;
+    const TProzess* Customer;
+    double Demand;
+  };
+  const TCase cases[] = {
+      {&line, 450, 450, nullptr, 0},
+      {&cement, 338333.333, 255000, &plant, 83333.333},
+      {&cement, 338333.333, 255000, &line, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process->GetName());
+    const TTurnoverExplanation explanation =
+        ExplainTurnover(const_cast<TProzess&>(*c.Process), *option.OptionOwner(), 1);
+    EXPECT_NEAR(explanation.Shown, c.Turnover, 1e-3);
+    EXPECT_NEAR(explanation.ScenarioDemand, c.Option, 1e-6);
+    double demand = 0;
+    for (const TTurnoverDemand& row : explanation.Processes)
+      if (c.Customer && row.Name == c.Customer->GetName()) demand = row.Demand;
+    EXPECT_NEAR(demand, c.Demand, 1e-3);
+    EXPECT_FALSE(explanation.Alert()) << explanation.Sum() << " for " << explanation.Shown;
+  }
+}
+
 TEST_F(DefaultEnergySystem, ACHPCountsTheSamePowerAndHeatWhicheverIsMainAndStandsWhole) {
   // The bundled gas CHP unit (η 0.4, 50 m²/MW) as it is: P 10 MW, 5 000 h, all
   // in CHP mode at Pc 10 MW and Pth 11 MW: E = 50 000, H = 55 000, F = 10 ×

@@ -11,6 +11,9 @@
 #include "processes/combustion.h"
 #include "processes/cost_record.h"
 #include "processes/energy_conversion.h"
+#include "processes/mixer.h"
+#include "processes/vehicle.h"
+#include "project/result_figures.h"
 #include "processes/process_factory.h"
 #include "processes/emission_results.h"
 #include "html_table_rows.h"
@@ -229,6 +232,93 @@ TEST_F(DefaultProjectFuels, ARecoveredInputIsPaidAndCarriedByItsMass) {
   EXPECT_NEAR(plant.NachfrageBei(&train, 1), tonneKm / 1800, 1e-9 * tonneKm);
   const double perTJ = (fuel + transport) / 1800;
   EXPECT_NEAR(plant.GetKosten(1, TKindOfCost::c_Fuel), perTJ, 1e-9 * perTJ);
+}
+
+TEST_F(DefaultProjectFuels, ACarriedLineOfAFuelMixerIsAskedOfItsTransportAndPaidForByTheMixer) {
+  // Line 1 of the blend (60 % from the Ruhr mine) railed 100 km by the diesel
+  // freight train. Hard coal: 37.2467 t per TJ. One TJ of blend carries
+  // 0.6 × 37.2467 × 100 = 2 234.80 t·km; at the train's 0.008 061 8 € per
+  // t·km that is 18.02 € more than the 2 700 € of the coal. The scenario's
+  // TJ of electricity (η 0.4) burns 2.5 TJ of blend: 5 587.0 t·km more on
+  // the train, beside the 1 × 37.2467 × 300 = 11 174.0 t·km of the Colombian
+  // coal railed from Rotterdam.
+  auto& blend = Named<TFuelMixer>(TCollectionSlot::Processes, "Hard coal blend");
+  auto& train = Named<TGueterVerkehr>(TCollectionSlot::Processes, "Diesel freight train");
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+  EXPECT_NEAR(train.GetErzeugnisKosten(), 0.0080618, 5e-8);
+  TQ6HtmlMemoryWriter writer;
+  blend.EnumProperties(true, writer, false, false, false, 0);
+  const auto rows = test::Rows(writer.GetText());
+  ASSERT_TRUE(rows.count("Summe")) << writer.GetText();
+  EXPECT_NEAR(test::CellNumber(rows.at("Summe").at(3)), 2718.02, 0.005) << rows.at("Summe").at(3);
+  // The mine's row: a TJ it delivers costs 2 700 € and 37.2467 × 100 × 0.008 061 8
+  // = 30.03 € of freight; 0.6 × 2 730.03 + 0.4 × 2 700 = 2 718.02, the sum.
+  ASSERT_TRUE(rows.count(blend.GetNthInputProcess(0)->GetName())) << writer.GetText();
+  const std::vector<std::string>& mine = rows.at(blend.GetNthInputProcess(0)->GetName());
+  ASSERT_GE(mine.size(), 7u) << writer.GetText();
+  EXPECT_NEAR(test::CellNumber(mine.at(3)), 2730.03, 0.005) << mine.at(3);
+  EXPECT_EQ(mine.at(5), train.GetName());
+  EXPECT_NEAR(test::CellNumber(mine.at(6)), 30.03, 0.005) << mine.at(6);
+
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  auto& scenario = Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Hard coal blend");
+  MakeScenarioCurrent(scenarios, scenario);
+  ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+  const TTurnoverExplanation explanation = ExplainTurnover(train, scenario, 1);
+  EXPECT_NEAR(explanation.Shown, 11174.0 + 5587.0, 0.1);
+  std::map<std::string, double> asked;
+  for (const TTurnoverDemand& row : explanation.Processes) asked[row.Name] = row.Demand;
+  EXPECT_NEAR(asked["Hard coal blend"], 5587.0, 0.05);
+  EXPECT_NEAR(asked["Coal by rail Rotterdam–power plant"], 11174.0, 0.05);
+  EXPECT_FALSE(explanation.Alert()) << explanation.Sum() << " for " << explanation.Shown;
+}
+
+TEST_F(DefaultProjectFuels, ThePlantFedByAFuelMixerPaysTheFreightOfItsCarriedLine) {
+  // The blend plant (η 0.4) burns 2.5 TJ of blend per TJ of electricity at
+  // the hard coal's price of 2 700 €/TJ: 6 750 € of its 13 687.27 € per TJ.
+  // Line 1 of the blend (60 % from the Ruhr mine) railed 100 km by the
+  // diesel freight train: 0.6 × 37.2467 t × 100 km = 2 234.80 t·km per TJ
+  // of blend at 0.008 061 8 €/t·km, 18.0166 € more per TJ of blend, and
+  // 2.5 × 18.0166 = 45.04 € more per TJ of electricity: 13 732.31 €.
+  auto& blend = Named<TFuelMixer>(TCollectionSlot::Processes, "Hard coal blend");
+  auto& train = Named<TGueterVerkehr>(TCollectionSlot::Processes, "Diesel freight train");
+  auto& plant = Named<TEUmwandlung>(TCollectionSlot::Processes, "Hard coal blend power plant");
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  auto& scenario = Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Hard coal blend");
+  const auto fuelRow = [&plant] {
+    TQ6HtmlMemoryWriter writer;
+    plant.EnumProperties(true, writer, false, false, false, property_flags::kLinksCollapsed);
+    const auto rows = test::Rows(writer.GetText());
+    for (const auto& [label, cells] : rows)
+      if (label.starts_with("Brennstoff-/Inputkosten")) return test::CellNumber(cells.at(3));
+    ADD_FAILURE() << writer.GetText();
+    return 0.0;
+  };
+  const auto booked = [&] {
+    MakeScenarioCurrent(scenarios, scenario);
+    EXPECT_TRUE(CalcBalance()) << LastBalanceReport();
+    EXPECT_NEAR(plant.GetUmsatz(1), 1, 1e-12);
+    return plant.GetKosten(1, TKindOfCost::c_Fuel);
+  };
+  EXPECT_NEAR(booked(), 13687.27, 0.005);
+  const double uncarried = fuelRow();
+
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+  const double tonnesPerTJ = Named<TFBrennstoff>(TCollectionSlot::Products, "Hard coal").GetSpecWeight() / 1000;
+  EXPECT_NEAR(tonnesPerTJ, 37.2467, 5e-5);
+  const double freight = 0.6 * tonnesPerTJ * 100 * train.GetErzeugnisKosten();
+  EXPECT_NEAR(freight, 18.0166, 5e-5);
+  EXPECT_NEAR(plant.GetInputCost(), 2700 + freight, 1e-9);
+  EXPECT_NEAR(booked(), 13687.27 + 2.5 * freight, 0.005);
+  EXPECT_NEAR(booked(), 13732.31, 0.005);
+  // The cost page's fuel row per unit of electricity grows in the same ratio.
+  EXPECT_NEAR(fuelRow(), uncarried * (2700 + freight) / 2700, 1e-4 * uncarried);
+  // Without the transports switched on the line carries nothing.
+  Q6().IncludeTransport = false;
+  EXPECT_NEAR(plant.GetInputCost(), 2700, 1e-12);
+  Q6().IncludeTransport = true;
 }
 
 }  // namespace

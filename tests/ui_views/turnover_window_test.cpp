@@ -4,8 +4,10 @@
 #include "ui/views/results/turnover_window.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/units.h"
+#include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
@@ -155,7 +157,23 @@ class TurnoverWindowOnBundledProject : public resulttest::BundledProjectWindows 
       if (auto* report = qobject_cast<TFormHtmlViewer*>(window)) last = report;
     return last;
   }
-
+  /// The row of the process named `name`; 0 when the window does not list it.
+  static int RowOf(const TFormTurnover& window, const std::string& name) {
+    for (int row = 1; row <= window.Model().rowCount(); ++row)
+      if (window.RowProcess(row)->GetName() == name) return row;
+    return 0;
+  }
+  /// The demand the explanation names `customer` with; 0 when it names none.
+  static double DemandOf(const TTurnoverExplanation& explanation, const std::string& customer) {
+    for (const TTurnoverDemand& row : explanation.Processes)
+      if (row.Name == customer) return row.Demand;
+    return 0;
+  }
+  static TProzess& ProcessNamed(const std::string& name) {
+    auto* process = dynamic_cast<TProzess*>(ProjectCollection(TCollectionSlot::Processes)->GetLirvoObjectByName(name));
+    if (!process) throw EQ6InternalError("no bundled process " + name);
+    return *process;
+  }
 };
 
 TEST_F(TurnoverWindowOnBundledProject, RowsAreTheProcessesWithATurnoverAndCellsTheirTurnovers) {
@@ -279,6 +297,95 @@ TEST_F(TurnoverWindowOnBundledProject, ExplanationsAddUpToTheTurnovers) {
   EXPECT_EQ(text.find("inf"), std::string::npos);
   EXPECT_EQ(text.find("nan"), std::string::npos);
   EXPECT_NE(report->Viewer().palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+TEST_F(TurnoverWindowOnBundledProject, VehiclesAndAnEnergySystemsLinesAreExplainedByWhatTheirCustomersBooked) {
+  // Hard coal of the bundled project: 37.2467 t per TJ (lower heating value 26.848 MJ/kg).
+  // "Kohlemischung": 1 TJ of electricity of the blend plant (η 0.4) burns 2.5 TJ of the blend, 40 %
+  // of it (1 TJ) Colombian coal shipped 8500 km, then railed 300 km:
+  //   the train 1 × 37.2467 × 300 = 11 174.0 t·km, the ship 1 × 37.2467 × 8500 = 316 596.7 t·km.
+  // "Grundstoffe und Endenergie", steel: the steel works books 1.5 kg of ore per kg on 1 000 kg of steel
+  // at its allocated share 1 / 1.28: 1 171.875 kg of ore railed 1 800 km, 2 109.375 t·km.
+  // "Regionales Stromsystem", 2025: the option's line carries its 60 000 TJ and the 5 % loss on them,
+  // 63 000 TJ, without a push; the plants and mines take 4 392.49 TJ of their own power from the grid,
+  // which asks the mix for them and their loss: 1.05 × 4 392.49 = 4 612.11 TJ.
+  struct TCase {
+    const char* Scenario;
+    const char* Process;
+    double Turnover;       // as shown, t·km or TJ
+    const char* Customer;  // nullptr: the option's own demand
+    double Demand;
+    double Tolerance;
+  };
+  const TCase cases[] = {
+      {"Kohlemischung", "Diesel-Güterzug", 11174.0, "Kohle-Bahntransport Rotterdam–Kraftwerk", 11174.0, 0.05},
+      {"Kohlemischung", "Massengutschiff", 316596.7, "Kohle-Verschiffung Kolumbien–Rotterdam", 316596.7, 0.05},
+      {"Grundstoffe und Endenergie", "Diesel-Güterzug", 2109.375, "Eisenerz-Bahntransport", 2109.375, 1e-6},
+      {"Regionales Stromsystem", "Stromnetz", 67392.49, nullptr, 63000, 0.005},
+      {"Regionales Stromsystem", "Strommix", 19732.11, "Stromnetz", 4612.11, 0.005},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Scenario) + " / " + c.Process);
+    TScenario* scenario = Compute(c.Scenario);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    TFormTurnover* window = Open();
+    ASSERT_NE(window, nullptr);
+    const int row = RowOf(*window, c.Process);
+    ASSERT_GT(row, 0);
+    EXPECT_NEAR(Shown(*window, 3, row), c.Turnover, c.Tolerance);
+    const TTurnoverExplanation explanation = ExplainTurnover(*window->RowProcess(row), *scenario, 1);
+    EXPECT_NEAR(c.Customer ? DemandOf(explanation, c.Customer) : explanation.ScenarioDemand, c.Demand, c.Tolerance);
+    window->Explain(3, row);
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->Text().find("Bilanzierte Differenz"), std::string::npos) << LastReport()->Text();
+  }
+}
+
+TEST_F(TurnoverWindowOnBundledProject, ATransportOnAFuelMixersLineIsAskedByTheMixer) {
+  // Line 1 of the blend (60 % from the Ruhr mine) railed by the diesel freight train over 100 km:
+  // 2.5 TJ of blend per TJ of electricity, 0.6 × 2.5 × 37.2467 t/TJ × 100 km = 5 587.0 t·km more
+  // on the train, asked by the blend.
+  TProzess& train = ProcessNamed("Diesel-Güterzug");
+  auto& blend = dynamic_cast<TDispatcher&>(ProcessNamed("Steinkohle-Mischung"));
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+
+  TScenario* scenario = Compute("Kohlemischung");
+  ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+  TFormTurnover* window = Open();
+  ASSERT_NE(window, nullptr);
+  const int row = RowOf(*window, "Diesel-Güterzug");
+  ASSERT_GT(row, 0);
+  EXPECT_NEAR(Shown(*window, 3, row), 11174.0 + 5587.0, 0.1);
+  const TTurnoverExplanation explanation = ExplainTurnover(train, *scenario, 1);
+  EXPECT_NEAR(DemandOf(explanation, "Steinkohle-Mischung"), 5587.0, 0.05);
+  EXPECT_NEAR(DemandOf(explanation, "Kohle-Bahntransport Rotterdam–Kraftwerk"), 11174.0, 0.05);
+  window->Explain(3, row);
+  ASSERT_NE(LastReport(), nullptr);
+  EXPECT_EQ(LastReport()->Text().find("Bilanzierte Differenz"), std::string::npos) << LastReport()->Text();
+}
+
+TEST_F(TurnoverWindowOnBundledProject, EveryTurnoverOfEveryBundledScenarioAddsUp) {
+  int scenarios = 0;
+  for (int i = 0; i < Scenarios().Count(); ++i) {
+    auto* scenario = dynamic_cast<TScenario*>(Scenarios().Object(i));
+    if (!scenario) continue;
+    SCOPED_TRACE(scenario->GetName());
+    ASSERT_EQ(Compute(scenario->GetName()), scenario) << ::testing::PrintToString(Shell.UI().Texts());
+    TFormTurnover* window = Open();
+    ASSERT_NE(window, nullptr);
+    for (int row = 1; row <= window->Model().rowCount(); ++row) {
+      TProzess* process = window->RowProcess(row);
+      for (int opt = 1; opt <= scenario->CountOptions(); ++opt) {
+        if (process->GetUmsatz(opt) == 0) continue;
+        const TTurnoverExplanation explanation = ExplainTurnover(*process, *scenario, opt);
+        EXPECT_FALSE(explanation.Alert()) << process->GetName() << " option " << opt << ": " << explanation.Sum()
+                                          << " for " << explanation.Shown;
+      }
+    }
+    ++scenarios;
+  }
+  EXPECT_GE(scenarios, 5);
 }
 
 TEST_F(TurnoverWindowOnBundledProject, ADemandChangedAfterTheBalanceShowsTheDifference) {
