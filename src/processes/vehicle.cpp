@@ -428,10 +428,7 @@ double TVerkehrsmittel::GetInputCost() const {
   try {
     for (int n = 1; n <= nFuelVehicle; ++n) {
       if (!FuelInUse(n)) continue;
-      const TProdukt* product = AsProdukt(GetFuel(n));
-      double c = product ? product->VarKosten() : 0;
-      if (c == 0)
-        if (TProzess* supplier = GetFuelSource(n)) c = supplier->GetErzeugnisKosten();
+      const double c = DeliveredPriceStep(GetFuel(n), GetFuelSource(n)).Run();
       const double share = GetFuelShare(n);
       s += c * (perKm != 0 ? GetSpezVerbrauch(0, n) * share / perKm : share);
     }

@@ -662,8 +662,7 @@ std::map<std::string, double> BookedPerUnit(TProzess& p) {
     if (const auto* real = dynamic_cast<const TRealProzess*>(&p); real && real->GetAllocation() == TAllocation::allocCredit)
       for (int c = 0; c < real->CountCredit(); ++c)
         if (real->GetCreditProcess(c) == supplier) demand += real->GetCreditValue(c) * p.GetUmsatz(0);
-    // A vehicle supplier is asked for vehicle km, its rows name person or tonne km.
-    if (const auto* carrier = dynamic_cast<const TVerkehrsmittel*>(supplier)) demand *= carrier->GetBeladung();
+    // A vehicle supplier is asked for the person or tonne km its rows name.
     if (demand != 0) booked[KastelKey(supplier->GetGUID())] = demand / output;
   }
   return booked;
