@@ -84,24 +84,20 @@ class ChainAnalysis : public resulttest::BundledProjectWindows {
     return sum;
   }
 
- private:
-  bool FIncludeMaterials = true;
-  bool FIncludeTransport = true;
-};
-
-TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
-  // The hard coal plant's ash goes to the cement works, 50 km by the freight
-  // train; 100 t of cement per MW come by the same train over 100 km.
-  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
-  TProzess& train = Process("Diesel-Güterzug");
-  TProzess& cement = Process("Zementwerk");
-  TResidualLink& ash = plant.GetResidualLink(eiAsche);
-  ash.SetLinkObject(&cement);
-  ash.SetTransportSystem(&train);
-  ash.SetTransLength(50);
-  TTransportLink& material = plant.AddMaterial(&cement, 100000);
-  material.SetTransportSystem(&train);
-  material.SetTransLength(100);
+  /// The hard coal plant's ash goes to the cement works, 50 km by the
+  /// freight train; 100 t of cement per MW come by the same train over 100 km.
+  static void GiveTheHardCoalPlantsAshAndCementATrain() {
+    TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
+    TProzess& train = Process("Diesel-Güterzug");
+    TProzess& cement = Process("Zementwerk");
+    TResidualLink& ash = plant.GetResidualLink(eiAsche);
+    ash.SetLinkObject(&cement);
+    ash.SetTransportSystem(&train);
+    ash.SetTransLength(50);
+    TTransportLink& material = plant.AddMaterial(&cement, 100000);
+    material.SetTransportSystem(&train);
+    material.SetTransLength(100);
+  }
 
   struct TLine {
     const char* Supplier;
@@ -113,6 +109,38 @@ TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
     double Demand;
     std::vector<TLine> Lines;
   };
+
+  /// Balances the analysis of the case's process: each line's supplier is
+  /// asked its amount in the line's option and taken out of the process's
+  /// own option, which holds the process alone, at its own share.
+  void ExpectEachLineSplitOff(const TCase& c) {
+    SCOPED_TRACE(c.Process);
+    TProzess& process = Process(c.Process);
+    TLirvoScenario* scenario = Analyse(process, c.Demand);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    for (const TLine& line : c.Lines) {
+      SCOPED_TRACE(line.Supplier);
+      const TProzess& supplier = Process(line.Supplier);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, line.Option), supplier), line.Amount, 1e-6 * line.Amount + 5e-3);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), supplier), -line.Amount, 1e-6 * line.Amount + 5e-3);
+    }
+    for (int i = 0; i < ProjectProcesses()->Count(); ++i) {
+      auto* other = dynamic_cast<TProzess*>(ProjectProcesses()->Object(i));
+      if (!other || other == &process) continue;
+      EXPECT_NEAR(other->GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9 * std::max(1.0, other->GetUmsatz(1)))
+          << other->GetName();
+    }
+    EXPECT_NEAR(process.GetUmsatz(OptionOf(1, kDirect)), Received(process, c.Demand), 1e-9 * c.Demand);
+  }
+
+ private:
+  bool FIncludeMaterials = true;
+  bool FIncludeTransport = true;
+};
+
+TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
+  GiveTheHardCoalPlantsAshAndCementATrain();
+
   const TCase cases[] = {
       // Refinery: η 0.736, 0.25 TJ of heavy fuel oil per TJ allocated by
       // energy, a = 1 / 1.25 = 0.8; per 1000 TJ of diesel 800 are its own:
@@ -127,55 +155,15 @@ TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
       // Gas pipeline: 1000 km × 0.0001 %/km = 0.1 %: 1001 TJ from the field.
       {"Erdgas-Pipeline", 1000, {{"Erdgas-Förderung", kChain, 1001}}},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Process);
-    TProzess& process = Process(c.Process);
-    TLirvoScenario* scenario = Analyse(process, c.Demand);
-    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
-    for (const TLine& line : c.Lines) {
-      SCOPED_TRACE(line.Supplier);
-      const TProzess& supplier = Process(line.Supplier);
-      EXPECT_NEAR(Demand(*scenario, OptionOf(1, line.Option), supplier), line.Amount, 1e-6 * line.Amount + 5e-3);
-      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), supplier), -line.Amount, 1e-6 * line.Amount + 5e-3);
-    }
-    // The process's own option: the process alone, booked at its own share.
-    for (int i = 0; i < ProjectProcesses()->Count(); ++i) {
-      auto* other = dynamic_cast<TProzess*>(ProjectProcesses()->Object(i));
-      if (!other || other == &process) continue;
-      EXPECT_NEAR(other->GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9 * std::max(1.0, other->GetUmsatz(1)))
-          << other->GetName();
-    }
-    EXPECT_NEAR(process.GetUmsatz(OptionOf(1, kDirect)), Received(process, c.Demand), 1e-9 * c.Demand);
-  }
+  for (const TCase& c : cases) ExpectEachLineSplitOff(c);
 }
 
 // A flue-gas stage's demand is held among the treatments of its option, and
 // the steel works' ore comes by rail, through the ore transport that carries
 // it from the mine.
 TEST_F(ChainAnalysis, StagesAndTheSteelWorksOreAreSplitOffToo) {
-  // The hard coal plant's ash goes to the cement works, 50 km by the freight
-  // train; 100 t of cement per MW come by the same train over 100 km.
-  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
-  TProzess& train = Process("Diesel-Güterzug");
-  TProzess& cement = Process("Zementwerk");
-  TResidualLink& ash = plant.GetResidualLink(eiAsche);
-  ash.SetLinkObject(&cement);
-  ash.SetTransportSystem(&train);
-  ash.SetTransLength(50);
-  TTransportLink& material = plant.AddMaterial(&cement, 100000);
-  material.SetTransportSystem(&train);
-  material.SetTransLength(100);
+  GiveTheHardCoalPlantsAshAndCementATrain();
 
-  struct TLine {
-    const char* Supplier;
-    TLevelOption Option;
-    double Amount;
-  };
-  struct TCase {
-    const char* Process;
-    double Demand;
-    std::vector<TLine> Lines;
-  };
   const TCase cases[] = {
       // Steel works, by mass: a = 1 / 1.28 = 0.78125 of 1000 kg of steel;
       // 1.5 kg of ore per kg by rail: 1171.875 kg, 5.4e-7 TJ of power per kg:
@@ -200,26 +188,7 @@ TEST_F(ChainAnalysis, StagesAndTheSteelWorksOreAreSplitOffToo) {
         {"Zementwerk", kSupplies, 9937.44 + 115.741},
         {"Diesel-Güterzug", kTransports, 496.872 + 11.574}}},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Process);
-    TProzess& process = Process(c.Process);
-    TLirvoScenario* scenario = Analyse(process, c.Demand);
-    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
-    for (const TLine& line : c.Lines) {
-      SCOPED_TRACE(line.Supplier);
-      const TProzess& supplier = Process(line.Supplier);
-      EXPECT_NEAR(Demand(*scenario, OptionOf(1, line.Option), supplier), line.Amount, 1e-6 * line.Amount + 5e-3);
-      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), supplier), -line.Amount, 1e-6 * line.Amount + 5e-3);
-    }
-    // The process's own option: the process alone, booked at its own share.
-    for (int i = 0; i < ProjectProcesses()->Count(); ++i) {
-      auto* other = dynamic_cast<TProzess*>(ProjectProcesses()->Object(i));
-      if (!other || other == &process) continue;
-      EXPECT_NEAR(other->GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9 * std::max(1.0, other->GetUmsatz(1)))
-          << other->GetName();
-    }
-    EXPECT_NEAR(process.GetUmsatz(OptionOf(1, kDirect)), Received(process, c.Demand), 1e-9 * c.Demand);
-  }
+  for (const TCase& c : cases) ExpectEachLineSplitOff(c);
 }
 
 TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
