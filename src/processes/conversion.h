@@ -211,7 +211,9 @@ class TUmwandlung : public TRealProzess {
 
   // ---- Cost --------------------------------------------------------------------------
 
-  /// Price of one unit of main input: with UseInputCost the input product's
+  /// Price of one unit of main input, in its supplier's unit (the unit
+  /// MainInputPerOutput counts in, the price is stored and typed in): with
+  /// UseInputCost the input product's
   /// price, or when that is 0 the input process's product cost; the stored
   /// fuel cost without UseInputCost or when the lookup comes back to this
   /// process through a cycle of suppliers. Runs InputCostStep.
@@ -220,7 +222,7 @@ class TUmwandlung : public TRealProzess {
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
   /// The real process's record, the yearly input cost (MainInputFor the
-  /// yearly output at InputUnitPriceStep) and the input's transport.
+  /// yearly output at InputCostStep) and the input's transport.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------
@@ -284,9 +286,6 @@ class TUmwandlung : public TRealProzess {
   /// One unit of main input over the net efficiency (a kind that pushes its
   /// main input gives its own chain); EQ6Error as NetEtaDivisor.
   TPushChain MainInputChain() const override;
-  /// The price of one unit of the main input in its supplier's unit, the
-  /// unit MainInputPerOutput counts in: InputCostStep here.
-  virtual TSupplyStep<double> InputUnitPriceStep() const;
   /// Whether the class weighs rule `rule`; every rule but allocFW309 here
   /// (combined heat and power adds it).
   virtual bool AcceptsAllocation(TAllocation rule) const;

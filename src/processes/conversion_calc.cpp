@@ -52,13 +52,11 @@ TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzun
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   // Input needed per year, counted as the push sends it.
   const double input = MainInputFor(r->YearlyTurnover());
-  const double price = co_await InputUnitPriceStep();
+  const double price = co_await InputCostStep();
   r->SetYearlyFuel(price * input);
   r->AddTransportCost(co_await MainInputTransportCostStep(r->YearlyTurnover()));
   co_return r;
 }
-
-TSupplyStep<double> TUmwandlung::InputUnitPriceStep() const { return InputCostStep(); }
 
 TPushChain TUmwandlung::MainInputChain() const { return TPushChain().Over(CheckedDivisor(GetNetEtaValue())); }
 

@@ -214,13 +214,6 @@ double TPUmwandlung::InputFactor() const {
       GetName()));
 }
 
-TSupplyStep<double> TPUmwandlung::InputCostStep() const {
-  const double price = co_await TUmwandlung::InputCostStep();
-  co_return price * InputFactor();
-}
-
-TSupplyStep<double> TPUmwandlung::InputUnitPriceStep() const { return TUmwandlung::InputCostStep(); }
-
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);

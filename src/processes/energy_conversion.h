@@ -154,13 +154,6 @@ class TPUmwandlung : public TUmwandlung {
   bool RebooksKea() const override;
   /// Capacity (t/h) × hours × 1000: kg per year.
   double JahresMenge(double ActBenutzung) const override;
-  /// The conversion's input price, per unit of energy scaled to the raw
-  /// product's mass when it uses energy. An energy factor that is no finite
-  /// number raises EQ6Error naming the process.
-  TSupplyStep<double> InputCostStep() const override;
-  /// The conversion's input price in the supplier's unit, not scaled: the
-  /// unit MainInputPerOutput counts the input in.
-  TSupplyStep<double> InputUnitPriceStep() const override;
   /// The conversion's answer plus MainInputFor(throughput) for the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge (× energy

@@ -188,7 +188,9 @@ TEST(ProductConversion, ARawProductWithMassTurnsTheMassDemandIntoEnergy) {
   env.Calculate(1, plant, 1);
   EXPECT_DOUBLE_EQ(field.GetUmsatz(1), 80);  // 1 × 40 / 0.5
   EXPECT_DOUBLE_EQ(plant.NachfrageBei(&field, 1), 80);
-  EXPECT_DOUBLE_EQ(plant.GetInputCost(), 120);  // 40 × the carrier's price 3
+  // The price stays per unit of the carrier, as it is stored and typed in;
+  // one unit of output takes 80 of them.
+  EXPECT_DOUBLE_EQ(plant.GetInputCost(), 3);
 }
 
 TEST(ProductConversion, ARawProductWithoutEnergyIsPassedOnAsMass) {

@@ -56,6 +56,25 @@ TEST_F(CostDialogTest, TheOutputCostIsTheInputCostOverTheEfficiency) {
   EXPECT_EQ(UI.NoticesOf(boiler), 0);
 }
 
+// A product conversion that takes an energy carrier keeps its own input price
+// per unit of the carrier, the unit the field names: shown and stored alike,
+// an OK leaves it as it was (it showed the price per kg of coal and stored
+// that per TJ, each OK multiplying it by the coal's TJ per kg).
+TEST_F(CostDialogTest, AProductConversionOnAnEnergyCarrierShowsAndKeepsItsPricePerUnitOfTheCarrier) {
+  auto& steel = Process<TPUmwandlung>("Integriertes Hüttenwerk");
+  steel.SetUseInputCost(false);
+  steel.SetInputCost(2700);  // per TJ of hard coal
+  // 1 kg of steel takes 0.65 kg of coal, 0.65 / 37 246.67 TJ: 0.04712 € of it.
+  const double perKg = 2700 * steel.MainInputPerOutput();
+  EXPECT_NEAR(perKg, 2700 * 0.65 / 37246.67, 1e-6);
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(steel); }, [&](TDlgCostProcess& dialog) {
+    EXPECT_DOUBLE_EQ(dialog.sfCost->UValue(), 2700);
+    EXPECT_GT(dialog.rlCostOutput->Value(), 0);
+    Click(dialog.BtnOK());
+  });
+  EXPECT_DOUBLE_EQ(steel.GetInputCost(), 2700);
+}
+
 TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
   auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
   boiler.SetNaceFix(TNaceCode{0, 40, 0, 0});

@@ -1,6 +1,7 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/value_checks.h"
@@ -344,9 +345,14 @@ void TDlgCostProcess::UpdateOutputCost() {
   if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
     value = a * w * vehicle->GetSpezVerbrauch(0, 0) * 1e-6;
   } else {
-    const double net = process->GetNetEta();
+    // Per unit of output as the cost record counts it: the price times the
+    // main input one unit takes, in the unit the price is given in.
     const double factor = HeatingValueShowFactor(process->GetErzeugnis());
-    value = net != 0 ? a * w * factor / net : std::numeric_limits<double>::quiet_NaN();
+    try {
+      value = a * w * factor * process->MainInputPerOutput();
+    } catch (const EQ6Error&) {
+      value = std::numeric_limits<double>::quiet_NaN();
+    }
   }
   // A net efficiency of 0 or a fuel without heating-value ratio gives no cost per output to show.
   ShowCostResult(*rlCostOutput, value);
