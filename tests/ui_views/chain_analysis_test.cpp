@@ -197,16 +197,10 @@ TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
   // 9937.44 kg of ash and 9.93744 t × 50 km = 496.872 t·km for it, carried
   // once by its own mass (the cement works' product weighs nothing of the
   // ash); 115.741 kg of cement and 11.574 t·km for it.
-  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
+  GiveTheHardCoalPlantsAshAndCementATrain();
+  TProzess& plant = Process("Steinkohle-Kraftwerk");
   TProzess& train = Process("Diesel-Güterzug");
   TProzess& cement = Process("Zementwerk");
-  TResidualLink& ash = plant.GetResidualLink(eiAsche);
-  ash.SetLinkObject(&cement);
-  ash.SetTransportSystem(&train);
-  ash.SetTransLength(50);
-  TTransportLink& material = plant.AddMaterial(&cement, 100000);
-  material.SetTransportSystem(&train);
-  material.SetTransLength(100);
   struct TCase {
     bool Materials, Transport;
     double Cement, Freight;
