@@ -81,8 +81,7 @@ TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* su
   const double price = priced ? priced->VarKosten() : 0;
   if (!supplier) co_return price;
   if (price == 0) co_return co_await supplier->ErzeugnisKostenStep();
-  const double freight = co_await supplier->CarriedFreightCostStep();
-  co_return freight == 0 ? price : price + freight;
+  co_return price + co_await supplier->CarriedFreightCostStep();
 }
 
 namespace {
@@ -211,11 +210,12 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   }
   // Credited as the push credits: under the credit rule only (any other rule
   // already gives the co-products their share of the burden).
-  for (int i = 0; i < FCredits.Count() && BooksCredits(); ++i)
-    if (TProzess* credited = GetCreditProcess(i)) {
-      const double cost = co_await credited->ErzeugnisKostenStep();
-      r->AddCredit(GetCreditValue(i) * turnover * cost);
-    }
+  if (BooksCredits())
+    for (int i = 0; i < FCredits.Count(); ++i)
+      if (TProzess* credited = GetCreditProcess(i)) {
+        const double cost = co_await credited->ErzeugnisKostenStep();
+        r->AddCredit(GetCreditValue(i) * turnover * cost);
+      }
   co_return r;
 }
 
