@@ -5,7 +5,7 @@
 #include "core/safe_file.h"
 #include "core/save_journal.h"
 #include "core/translate.h"
-#include "project/project_io.h"
+#include "project/project_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -109,17 +109,6 @@ void KeepIn(const fs::path& file, const fs::path& folder) {
   } catch (const EFileAccessError& e) {
     throw failed(CauseForUser(e));
   }
-}
-
-/// `name` is one a folder of leftovers of the project `base` has: the hidden
-/// name while it is filled, or a name SetAsideFolderName gives.
-bool IsSetAsideFolderName(const std::string& name, const std::string& base) {
-  const std::string stem = SetAsideFolderStem(base);
-  if (name == stem || IsTempNameBeside(name, stem)) return true;
-  const std::string numbered = stem + "-";
-  return name.size() > numbered.size() && name.starts_with(numbered) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(numbered.size()), name.end(),
-                     [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // ---- Is it ours -------------------------------------------------------------------------------
@@ -308,6 +297,15 @@ std::string CauseForUser(const std::exception& e) {
   const std::string_view text = e.what();
   constexpr std::string_view kInternalPrefix = "Q6: ";
   return std::string(text.starts_with(kInternalPrefix) ? text.substr(kInternalPrefix.size()) : text);
+}
+
+bool IsSetAsideFolderName(const std::string& name, const std::string& base) {
+  const std::string stem = SetAsideFolderStem(base);
+  if (name == stem || IsTempNameBeside(name, stem)) return true;
+  const std::string numbered = stem + "-";
+  return name.size() > numbered.size() && name.starts_with(numbered) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(numbered.size()), name.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 fs::path SetAsideFolderName(const std::string& base) {

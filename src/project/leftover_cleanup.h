@@ -25,6 +25,11 @@ std::string CauseForUser(const std::exception& e);
 /// "-2", "-3" … the first name not taken.
 std::filesystem::path SetAsideFolderName(const std::string& base);
 
+/// `name` (without folder) is one a folder of leftovers of the project
+/// `base` has: the hidden name while it is filled, or a name
+/// SetAsideFolderName gives.
+bool IsSetAsideFolderName(const std::string& name, const std::string& base);
+
 /// What a save of the project `base` that did not end left beside its
 /// files and a save of every part sets aside: a journal that was not
 /// carried out, and the temporary files of the form a save makes for the
