@@ -71,6 +71,18 @@ std::string WayBackText(const std::string& wayBack) {
   return "; the way back to them: LoadProject " + wayBack + ", then SaveProject";
 }
 
+/// What a load says of files that may be of two saves (a save journal left
+/// as it is beside them): read-only, the journal stays, and the last whole
+/// copy `wholeCopy` (empty: none) is the way back.
+std::string TwoSavesText(const std::string& wholeCopy) {
+  std::string text = "Loaded read-only: its files may be of two saves; the save journal and its temporary files stay "
+                     "as they are";
+  if (!wholeCopy.empty())
+    text += "; the last whole copy is the backup copy " + wholeCopy + ": LoadProject " + wholeCopy +
+            ", then SaveProject, restores the project";
+  return text + "; do not remove the save journal or its temporary files before the project is restored";
+}
+
 }  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
@@ -125,14 +137,13 @@ void LoadProject(TSessionState& state, TCall& call) {
   if (!report.JournalNotice.empty()) {
     add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
     // Its files may be of two saves: they are not saved over, and the
-    // journal stays, until the backup copy, read whole, is saved over them.
-    if (!report.HeldBy && report.LockProblem.empty())
-      add(ge_SaveJournalRefused,
-          IsBackupProductsName(fileName)
-              ? "Loaded the backup copy: SaveProject writes every part of the project whole and sets the save "
-                "journal and its temporary files aside"
-              : "Loaded read-only: the save journal and its temporary files stay as they are; the backup copy, "
-                "loaded and saved, restores the project");
+    // journal stays, until the backup copy, read whole, is saved over them;
+    // on read-only media too, as the window says.
+    if (report.FilesOfTwoSaves)
+      add(ge_SaveJournalRefused, TwoSavesText(report.LastWholeCopy));
+    else if (!report.HeldBy && report.LockProblem.empty())
+      add(ge_SaveJournalRefused, "Loaded the backup copy: SaveProject writes every part of the project whole and "
+                                 "sets the save journal and its temporary files aside");
   }
   if (!report.MissingParts.empty()) {
     add(ge_LoadedWithMissingParts, "Loaded with missing parts: " + FileNames(report.MissingParts));

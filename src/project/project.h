@@ -109,6 +109,10 @@ class TProject {
   /// from a backup) or last saved to; empty for none. Saving there again
   /// overwrites them without asking.
   std::string OwnFilesBase;
+  /// The extension of the products file among those files, as that file
+  /// spells it (".prd", ".PRD"): where the file system tells case apart, a
+  /// products file spelled otherwise beside it is another project's.
+  std::string OwnProductsExt;
   /// The products file's format version (0: not read from files).
   std::int16_t FileVersion = 0;
   /// The creator line of the products file's header.

@@ -71,18 +71,6 @@ constexpr int kLoadSteps = 13;
 constexpr int kSaveSteps = 13;
 constexpr const char* kProgramVersion = "2.43";
 
-/// The part-write observer of the current context.
-struct TPartWritePart final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Project;
-  std::unique_ptr<IPartWriteObserver> Observer;
-};
-
-/// The part-write observer of the current context; nullptr without one.
-IPartWriteObserver* PartWriteObserver() {
-  const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
-  return observed ? observed->Observer.get() : nullptr;
-}
-
 // ---- Names ------------------------------------------------------------------------------------
 
 /// The products file to open and the base of a project's file name.
@@ -125,6 +113,23 @@ std::string ProductsExtOf(const std::string& productsFile) {
 std::string ProductsExtOf(const TProject& project) {
   const TLirvoCollection* products = project.Collection(TCollectionSlot::Products);
   return ProductsExtOf(products ? products->FileName() : std::string());
+}
+
+/// The names the products file of the project `base` has in every other
+/// spelling of `productsExt` ("p.PRD", "p.Prd", … beside "p.prd"): where
+/// the file system tells case apart, each is another products file that
+/// names the same other parts.
+std::vector<fs::path> OtherProductsSpellings(const std::string& base, const std::string& productsExt) {
+  const std::string_view lower = kProductsExt;
+  std::vector<fs::path> others;
+  const std::size_t letters = lower.size() - 1;  // after the point
+  for (unsigned mask = 0; mask < (1u << letters); ++mask) {
+    std::string ext(lower);
+    for (std::size_t i = 0; i < letters; ++i)
+      if (mask & (1u << i)) ext[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[i + 1])));
+    if (ext != productsExt) others.emplace_back(base + ext);
+  }
+  return others;
 }
 
 bool FileExists(const std::string& name) {
@@ -753,6 +758,9 @@ TJournalRules SaveJournalRules(const std::string& base, const std::string& produ
   TJournalRules rules;
   rules.Targets = SavedPartFiles(base, productsExt);
   rules.Removals = {fs::path(base + kTurnoverCacheExt)};
+  // A products file spelled otherwise beside the one saved would name the
+  // saved parts as its own: the save removes it.
+  for (const fs::path& other : OtherProductsSpellings(base, productsExt)) rules.Removals.push_back(other);
   // A save that sets aside what a save that did not end left removes those
   // temporary files through its journal, once the journal took over.
   rules.RemovesTemporaryFiles = true;
@@ -833,9 +841,7 @@ TBaseLock AwaitHoldersRenames(const std::string& base, TBaseLock lock, std::stri
   };
   const auto until = std::chrono::steady_clock::now() + kHolderRenamesWait;
   while (lock.Holder && journalThere() && std::chrono::steady_clock::now() < until) {
-    if (const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
-        observed && observed->Observer && !observed->Observer->WaitingForHolder())
-      break;
+    if (IPartWriteObserver* observer = PartWriteObserver(); observer && !observer->WaitingForHolder()) break;
     std::this_thread::sleep_for(kHolderRenamesPoll);
     lock = LockOfBase(base);
   }
@@ -879,7 +885,7 @@ std::string JournalRefusedReason(const std::string& base) {
 /// Then what removing the journal and the temporary files would do.
 std::string WayBackText(const std::string& base, const std::string& productsExt) {
   std::string text;
-  if (const std::string backup = BackupFileName(base, productsExt); FileExists(backup))
+  if (const std::string backup = WayBackOf(base, productsExt); !backup.empty())
     text = TrFormat(
                "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '%s'. Der Weg zurück zu ihr: "
                "öffnen Sie sie mit \"Öffne Projekt\" und dem Dateityp \"Lirvo-Backup-Projekt\" und speichern Sie "
@@ -951,6 +957,151 @@ std::string NoBackupText(const std::string& base, const std::string& productsExt
             "sind: danach ersetzt das nächste Öffnen die Sicherungskopie durch sie.");
 }
 
+// ---- Whose files a save writes over ---------------------------------------------------------
+
+/// Whose files a save of a project writes over.
+enum class TSaveOver : std::uint8_t {
+  OwnFiles,    ///< those it was read from or last saved to, its products file among them
+  ItsProject,  ///< a backup project's: those of the project it is the copy of (RestoreQuestion asks)
+  OtherName,   ///< any other name: nothing that lies there is the program's to take for its own
+};
+
+/// Whose files a save of `project` writes over under `base`, its products
+/// under `productsExt`. A products file spelled otherwise than the own one
+/// ("p.PRD" for "p.prd") is another file where the file system tells case
+/// apart: the parts beside it are then another products file's.
+TSaveOver SaveOverOf(const TProject& project, const std::string& base, const std::string& productsExt) {
+  if (!project.BackupOfBase.empty() && SameBase(base, project.BackupOfBase)) return TSaveOver::ItsProject;
+  if (project.OwnFilesBase.empty() || !SameBase(base, project.OwnFilesBase)) return TSaveOver::OtherName;
+  const std::string ownExt = project.OwnProductsExt.empty() ? std::string(kProductsExt) : project.OwnProductsExt;
+  if (productsExt == ownExt || SameFile(base + productsExt, project.OwnFilesBase + ownExt)) return TSaveOver::OwnFiles;
+  return TSaveOver::OtherName;
+}
+
+/// The products files of the project `base` spelled otherwise than
+/// `productsExt` that lie beside it as files of their own (not the products
+/// file itself under another spelling, as where case is not told apart):
+/// they would name the parts a save writes, so the save removes them.
+std::vector<fs::path> OtherProductsFiles(const std::string& base, const std::string& productsExt) {
+  std::vector<fs::path> files;
+  for (const fs::path& other : OtherProductsSpellings(base, productsExt)) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(other, ec);
+    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
+    if (!SameFile(other, base + productsExt)) files.push_back(other);
+  }
+  return files;
+}
+
+/// `a` and `b` are equal but for the case of their letters.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+/// `name` (without folder) is a name the files of the project whose file
+/// names begin with `stem` have: a part in either form, the turnover cache,
+/// the journal, a backup copy, in any case of its letters (a file system
+/// that does not tell case apart takes them for one), or a temporary file
+/// made for one of them.
+bool IsNameOfTheProject(const std::string& name, const std::string& stem) {
+  static const std::vector<std::string> kExts = [] {
+    std::vector<std::string> exts = {kProductsExt, kTurnoverCacheExt, kSaveJournalExt};
+    for (const TLoadPart& part : kLoadParts)
+      for (const char* ext : {part.Ext, part.OldExt})
+        if (ext) exts.emplace_back(ext);
+    const std::size_t parts = exts.size();
+    for (std::size_t i = 0; i < parts; ++i)
+      if (exts[i] != kTurnoverCacheExt && exts[i] != kSaveJournalExt) exts.push_back(BackupFileName("", exts[i]));
+    return exts;
+  }();
+  if (std::any_of(kExts.begin(), kExts.end(), [&](const std::string& ext) { return EqualIgnoringCase(name, stem + ext); }))
+    return true;
+  // ".<name>." and six letters or digits.
+  if (name.size() <= 8 || name.front() != '.') return false;
+  const std::string inner = name.substr(1, name.size() - 8);
+  return inner != name && IsNameOfTheProject(inner, stem) && IsTempNameBeside(name, inner);
+}
+
+/// What lies under the name of the project `base` that a save there (its
+/// products under `productsExt`) touches, file names without folder, sorted:
+/// the files it replaces or removes, and the others of the name, which stay
+/// and are the saved project's from then on (its backup copies, replaced by
+/// the next open; its parts in their old forms; folders of leftovers; other
+/// temporary files). Saved over its own files, a save replaces nothing
+/// that is not the project's but another products file spelled otherwise.
+struct TFilesOfTheName {
+  std::vector<std::string> Replaced;
+  std::vector<std::string> Kept;
+  bool Empty() const { return Replaced.empty() && Kept.empty(); }
+};
+
+TFilesOfTheName FilesOfTheName(const std::string& base, const std::string& productsExt, TSaveOver over) {
+  TFilesOfTheName files;
+  const std::vector<fs::path> otherProducts = OtherProductsFiles(base, productsExt);
+  if (over == TSaveOver::OwnFiles) {
+    for (const fs::path& other : otherProducts) files.Replaced.push_back(other.filename().string());
+    return files;
+  }
+  // What the save writes over or removes: its parts, a products file spelled
+  // otherwise, the journal's name (its journal takes it), the temporary
+  // files of its parts a save that did not end left.
+  std::vector<fs::path> replaced = SavedPartFiles(base, productsExt);
+  replaced.insert(replaced.end(), otherProducts.begin(), otherProducts.end());
+  replaced.emplace_back(base + kSaveJournalExt);
+  const std::vector<std::string> leftTemporary = LeftSaveTemporaryFiles(base, productsExt);
+  const std::string stem = fs::path(base).filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator entry(FolderOf(base), ec), end; !ec && entry != end; entry.increment(ec)) {
+    const std::string name = entry->path().filename().string();
+    if (!IsNameOfTheProject(name, stem) && !IsSetAsideFolderName(name, base)) continue;
+    const bool replacedHere =
+        std::find(leftTemporary.begin(), leftTemporary.end(), name) != leftTemporary.end() ||
+        std::any_of(replaced.begin(), replaced.end(), [&](const fs::path& file) { return SameFile(entry->path(), file); });
+    (replacedHere ? files.Replaced : files.Kept).push_back(name);
+  }
+  std::sort(files.Replaced.begin(), files.Replaced.end());
+  std::sort(files.Kept.begin(), files.Kept.end());
+  return files;
+}
+
+/// What a save under the name of the project `base` does to `files`.
+std::string FilesOfTheNameText(const std::string& base, const TFilesOfTheName& files) {
+  std::string text = TrFormat("Unter dem Namen '%s' liegen schon Dateien.", base);
+  if (!files.Replaced.empty())
+    text += " " + TrFormat("Das Speichern ersetzt oder entfernt diese: %s.", JoinedNames(files.Replaced));
+  if (!files.Kept.empty())
+    text += " " + TrFormat("Diese bleiben liegen und gehören dann zum gespeicherten Projekt; Sicherungskopien unter "
+                           "ihnen ersetzt das nächste Öffnen: %s.",
+                           JoinedNames(files.Kept));
+  return text;
+}
+
+/// Before `project` is saved under `base` (products under `productsExt`,
+/// over the files of `over`), where files lie that the save would replace,
+/// remove or take for its own while they are not the project's: asks,
+/// naming them (No raises EAbort and nothing is written), or a quiet save
+/// refuses (the refusal is shown and put into `failure`; false). A backup
+/// project saved over its project asks RestoreQuestion instead. True when
+/// the save may go on.
+bool MayReplaceFilesOfTheName(const std::string& base, const std::string& productsExt, TSaveOver over, bool quiet,
+                              std::string* failure) {
+  if (over == TSaveOver::ItsProject) return true;
+  const TFilesOfTheName files = FilesOfTheName(base, productsExt, over);
+  if (files.Empty()) return true;
+  const std::string text = FilesOfTheNameText(base, files);
+  if (!quiet) {
+    const std::string question = text + " " + Tr("Soll das Projekt trotzdem unter diesem Namen gespeichert werden ?");
+    if (Q6().UI().Ask(question, TMsgButtons::YesNo, TMsgKind::Warning) != TMsgResult::Yes) throw EAbort();
+    return true;
+  }
+  const std::string refusal = TrFormat("Das Projekt wird nicht unter dem Namen '%s' gespeichert.", base) + " " + text;
+  Q6().UI().ShowMessage(refusal, TMsgKind::Warning);
+  if (failure) *failure = refusal;
+  return false;
+}
+
 /// The refusal of a save over the files of `base` that `holder` holds.
 TSaveRefusal HeldRefusal(const std::string& base, const TLockHolder& holder) {
   return TSaveRefusal{holder, {}, SaveRefusedText(base, holder), {}};
@@ -977,9 +1128,10 @@ std::optional<TSaveRefusal> ReadOnlyRefusal(const TProject& project, const std::
 /// save the files meanwhile. nullopt when each file is as found, and for
 /// other files (their overwrite is asked).
 std::optional<TSaveRefusal> ChangedRefusal(const TProject& project, const std::string& base) {
-  if (project.OwnFilesBase.empty() || !SameBase(base, project.OwnFilesBase)) return std::nullopt;
+  const std::string productsExt = ProductsExtOf(project);
+  if (SaveOverOf(project, base, productsExt) != TSaveOver::OwnFiles) return std::nullopt;
   // In the order a save writes them: the products file first.
-  for (const fs::path& file : SavedPartFiles(base, ProductsExtOf(project))) {
+  for (const fs::path& file : SavedPartFiles(base, productsExt)) {
     const auto found = project.OwnFilesFound.find(OwnFileKey(base, file));
     if (found == project.OwnFilesFound.end() || StillAsRecorded(file, found->second)) continue;
     return TSaveRefusal{std::nullopt, {},
@@ -1205,17 +1357,18 @@ std::string LeftoversText(const std::string& base, const TSetAside* aside) {
       {base, aside->Folder().string()});
 }
 
-/// Writes every part of `project` under `base` into its temporary file.
+/// Writes every part of `project` under `base` into its temporary file; a
+/// products file spelled otherwise beside it is removed with the renames.
 void WriteEveryPart(TPartSet& parts, TProject& project, const std::string& base, const std::string& productsExt,
-                    bool quiet, IProgress* progress) {
+                    TSaveOver over, bool quiet, IProgress* progress) {
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
       case TPartKind::Collection:
-        // Saving a project over its own files needs no question; another
-        // project's files do.
+        // The files of another name were asked about before (MayReplaceFilesOfTheName);
+        // a backup copy saved over its project asks RestoreQuestion here.
         WriteCollectionPart(parts, project, part, SavedPartFile(part, base, productsExt),
-                            !quiet && part.Slot == TCollectionSlot::Products && !SameBase(base, project.OwnFilesBase),
+                            !quiet && part.Slot == TCollectionSlot::Products && over == TSaveOver::ItsProject,
                             progress);
         break;
       case TPartKind::Locations: {
@@ -1237,21 +1390,30 @@ void WriteEveryPart(TPartSet& parts, TProject& project, const std::string& base,
       }
     }
   }
+  // Left beside the parts, it would name them as its own: a project of two saves.
+  for (const fs::path& other : OtherProductsFiles(base, productsExt)) parts.Remove(other);
 }
 
 /// Writes every part of `project` under `base` and puts them in place
 /// through `parts`; what a save that did not end left there is set aside
 /// when it must be (LeftoversToSetAside), and `setAside` says where it is,
 /// also when the save fails.
-void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress,
-                       std::string& setAside) {
+void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, TSaveOver over, bool quiet,
+                       IProgress* progress, std::string& setAside) {
   const std::string productsExt = ProductsExtOf(project);
   const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
-  const bool journalRefused = TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
+  // Under another name, a file under the journal's name is none the program
+  // knows as its own: it is neither carried out nor set aside as a journal,
+  // but replaced, as the user agreed; so are the temporary files of its parts.
+  const bool otherName = over == TSaveOver::OtherName;
+  const bool journalRefused =
+      !otherName && TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
   const TLeftovers left = LeftoversToSetAside(project, base, productsExt, journalRefused);
+  if (otherName)
+    for (const std::string& name : LeftSaveTemporaryFiles(base, productsExt)) parts.RemoveLeftover(FolderOf(base) / name);
   std::optional<TSetAside> aside;
   try {
-    WriteEveryPart(parts, project, base, productsExt, quiet, progress);
+    WriteEveryPart(parts, project, base, productsExt, over, quiet, progress);
     // Every part is written whole: what the save that did not end left is
     // kept aside, and goes from beside the project only with this save's journal.
     if (!left.Empty()) {
@@ -1325,7 +1487,7 @@ bool WritePartsAlone(TProject& project, const std::string& base, const std::func
     return false;
   }
   TPartSet parts;
-  const bool ownFiles = SameBase(base, project.OwnFilesBase);
+  const bool ownFiles = SaveOverOf(project, base, ProductsExtOf(project)) == TSaveOver::OwnFiles;
   try {
     write(parts);
     parts.CommitAll();
@@ -1425,6 +1587,8 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   // that is not the project's own, or one on read-only media, is left as it
   // is and said.
   report.JournalNotice.clear();
+  report.FilesOfTwoSaves = false;
+  report.LastWholeCopy.clear();
   report.InUseNotice.clear();
   report.BackupNotice.clear();
   report.LockProblem.clear();
@@ -1466,6 +1630,8 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
   else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
   // Files a refused journal left may be of two saves: the backup copies are the last whole project.
+  report.FilesOfTwoSaves = journalRefused;
+  report.LastWholeCopy = journalRefused ? WayBackOf(file.Base, productsExt) : std::string();
   if (journalRefused && report.LockProblem.empty()) report.InUseNotice = JournalReadOnlyText(file.Base, productsExt);
   else if (journalRefused) report.InUseNotice += " " + WayBackText(file.Base, productsExt);
   // What the files hold as the load reads them: a save over them later goes
@@ -1548,8 +1714,12 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     project.OwnFilesFound = OwnFilesAsLoaded(file.Base, productsExt, *partsRead, std::move(unreadOwnFiles));
   partsRead.reset();
   // A backup read in is saved over the project's own files only when the user agrees.
-  if (!file.Backup) project.OwnFilesBase = project.BaseName();
-  else project.BackupOfBase = project.BaseName();
+  if (!file.Backup) {
+    project.OwnFilesBase = project.BaseName();
+    project.OwnProductsExt = productsExt;
+  } else {
+    project.BackupOfBase = project.BaseName();
+  }
   Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
   SetOldFileExtensions(project.OldProcessFile);
@@ -1609,10 +1779,6 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
   }
 }
 
-void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer) {
-  Q6().Part<TPartWritePart>().Observer = std::move(observer);
-}
-
 bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   TProject* current = FindCurrentProject();
   if (!current || !current->IsLoaded()) return false;
@@ -1624,7 +1790,11 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   // them open to write them later.
   TBaseLock lock;
   if (!LockForSave(project, base, lock, failure)) return false;
-  if (!MaySaveMissingPartsEmpty(project, base, quiet, failure)) return false;
+  const std::string productsExt = ProductsExtOf(project);
+  const TSaveOver over = SaveOverOf(project, base, productsExt);
+  if (!MayReplaceFilesOfTheName(base, productsExt, over, quiet, failure)) return false;
+  // Another name's backup copies are not the project's: they were named above.
+  if (over != TSaveOver::OtherName && !MaySaveMissingPartsEmpty(project, base, quiet, failure)) return false;
 
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
@@ -1634,11 +1804,11 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   TPartSet parts;
   std::string setAside;
   try {
-    WriteProjectParts(parts, project, base, quiet, progress.get(), setAside);
+    WriteProjectParts(parts, project, base, over, quiet, progress.get(), setAside);
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& e) {
-    if (SameBase(base, project.OwnFilesBase)) KeepPlaced(project, base, parts, false);
+    if (over == TSaveOver::OwnFiles) KeepPlaced(project, base, parts, false);
     ReportWriteError(e, failure);
     // What was set aside before the failure stays where it went: the user hears where.
     if (notice) *notice = setAside;
@@ -1647,6 +1817,7 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   }
   project.MarkSaved();
   project.OwnFilesBase = base;
+  project.OwnProductsExt = productsExt;
   // The save wrote or removed every file of the project: what it left is what the next save expects.
   project.OwnFilesFound.clear();
   KeepPlaced(project, base, parts, true);
@@ -1784,10 +1955,6 @@ const std::string& ProgramFilesPath() { return Q6().Part<TBackupExclusion>().Pro
 void SetProgramFilesPath(std::string path) { Q6().Part<TBackupExclusion>().ProgramFilesPath = std::move(path); }
 
 void InitProgramFilesPath() { SetProgramFilesPath(GetProgramFilesDir()); }
-
-std::string BackupFileName(const std::string& baseName, const std::string& extension) {
-  return ProjectPartFileName(baseName, extension, true);
-}
 
 bool BackupIsDue(const std::string& fileName) {
   const std::string base = StripExtension(fileName);

@@ -6,6 +6,7 @@
 #define PROJECT_PROJECT_IO_H
 
 #include "core/project_lock.h"
+#include "project/project_files.h"
 
 #include <cstddef>
 #include <exception>
@@ -26,27 +27,6 @@ class TQ6BinaryWriter;
 class TQ6Location;
 class TScenarioCollection;
 class TSourceCollection;
-
-/// The extensions of the part files (the processes and scenarios parts also
-/// exist in an older form, which is read but never written).
-inline constexpr const char* kProductsExt = ".prd";
-inline constexpr const char* kSourcesExt = ".q6s";
-inline constexpr const char* kLocationsExt = ".ggr";
-inline constexpr const char* kCategoriesExt = ".cat";
-inline constexpr const char* kReferencesExt = ".ref";
-inline constexpr const char* kGHGFactorsExt = ".ghg";
-inline constexpr const char* kCostFactorsExt = ".cst";
-inline constexpr const char* kExternalitiesExt = ".ext";
-inline constexpr const char* kProcessesExt = ".prz";
-inline constexpr const char* kOldProcessesExt = ".prc";
-inline constexpr const char* kScenariosExt = ".szn";
-inline constexpr const char* kOldScenariosExt = ".scn";
-inline constexpr const char* kStandardsExt = ".std";
-inline constexpr const char* kTurnoverCacheExt = ".q6to";
-/// The journal of a save whose renames are under way (see core/save_journal.h).
-inline constexpr const char* kSaveJournalExt = ".q6j";
-/// The lock of a project open for writing (see core/project_lock.h).
-inline constexpr const char* kLockFileExt = ".q6lock";
 
 // ---- Loading ------------------------------------------------------------------------------
 
@@ -121,6 +101,13 @@ struct TLoadReport {
   /// (InUseNotice says so), no backup is made of them, and the journal and
   /// its temporary files stay as they are.
   std::string JournalNotice;
+  /// The journal was left as it is beside the files read (not by a program
+  /// that holds them): they may be of two saves, and the project is open
+  /// read-only (InUseNotice says so, with the way back).
+  bool FilesOfTwoSaves = false;
+  /// Then the last whole copy of the project: the backup copy of its
+  /// products file, which, opened and saved, restores it; empty without one.
+  std::string LastWholeCopy;
   /// Another program has the project open for writing (it holds its lock):
   /// the project is loaded read-only; InUseNotice says so, naming the
   /// holder. A journal of an interrupted save is then left to that program;
@@ -206,13 +193,21 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// were; the renames are listed in a journal beside the products file first
 /// (".q6j"), so that a save that dies during them is completed by the next
 /// load. Temporary files an interrupted save left are removed first; it is shown as "Schreibfehler" with the cause, put into `failure` when
-/// given, and answers false. Unless `quiet` a progress window runs and an
-/// existing products file other than the project's own (OwnFilesBase) is
-/// overwritten only after the question "Datei '%s'
-/// vorhanden, soll sie überschrieben werden ?" (a backup project saved over
-/// its project's files asks instead, naming the copy and what its save
-/// replaces); Cancel raises EAbort and
-/// nothing is written. Success clears the modified flags, and the processes and
+/// given, and answers false. Unless `quiet` a progress window runs.
+/// Saved under a name that is not its own files' (OwnFilesBase with its
+/// products file OwnProductsExt: "p.PRD" is another name than "p.prd" where
+/// the file system tells case apart), the project replaces nothing that lies
+/// there without the question "Unter dem Namen '%s' liegen schon Dateien. …"
+/// naming every file of that name (its parts, a products file spelled
+/// otherwise, the journal's name, temporary files, backup copies, folders of
+/// leftovers); No raises EAbort and nothing is written, a quiet save
+/// refuses. There, a file under the journal's name is no journal of the
+/// program's: it is replaced, never carried out or set aside. A products
+/// file spelled otherwise beside the one saved is removed with the renames
+/// (its own save asks about it alike), so that no products file names parts
+/// of another save. A backup project saved over its project's files asks
+/// instead, naming the copy and what its save replaces; Cancel raises EAbort
+/// and nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program
 /// is busy while it writes, however the save ends. A save holds the project's
 /// lock (ProjectSaveRefusal): files another program has open, the files a
@@ -290,42 +285,6 @@ int CountTurnoverCaches(const TLirvoCollection* processes);
 /// becomes its process's GUID.
 void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writer, IProgress* progress);
 
-/// Hears of each part a save writes, after the part is in its temporary file
-/// and before anything is renamed. An exception it throws fails the save as a
-/// write error would: tests inject failures here.
-class IPartWriteObserver {
- public:
-  virtual ~IPartWriteObserver() = default;
-  virtual void PartWritten(const std::filesystem::path& target) = 0;
-  /// Before step `index` of setting aside what a save that did not end left
-  /// (from 0): each leftover is kept (`file` names it) in a new hidden
-  /// folder, then that folder takes its name (`file` names that). Tests stop
-  /// or fail a save there.
-  virtual void BeforeSetAsideStep(const std::filesystem::path& /*file*/, std::size_t /*index*/) {}
-  /// Before step `index` of removing what stopped loads and saves left (from
-  /// 0): each file removed (`file` names it), a folder's entries, then the
-  /// folder. Tests stop the removal there.
-  virtual void BeforeLeftoverRemoval(const std::filesystem::path& /*file*/, std::size_t /*index*/) {}
-  /// The save's journal is written and flushed beside its name, before it
-  /// takes the name (over the journal of a save that did not end, when one
-  /// lies there): tests stop or fail a save there.
-  virtual void BeforeJournalInPlace(const std::filesystem::path& /*journal*/) {}
-  /// Before rename `index` of the save (from 0; the number of renames stands
-  /// for the removal of the journal at the end): tests stop a save there.
-  virtual void BeforeRename(const std::filesystem::path& /*target*/, std::size_t /*index*/) {}
-  /// Before step `index` of the backup copies a load makes (from 0): first
-  /// each part is copied beside its backup (`backup` names it), then the
-  /// products backup is removed, then each other backup is put in place and
-  /// the products backup last. Tests stop or fail the copies here.
-  virtual void BeforeBackupStep(const std::filesystem::path& /*backup*/, std::size_t /*index*/) {}
-  /// Each time a load looks again whether the program that holds the project
-  /// has ended the renames of its save: tests let that save go on here;
-  /// false ends the wait at once, as its time running out would.
-  virtual bool WaitingForHolder() { return true; }
-};
-/// Installs the observer of the current context (nullptr removes it).
-void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer);
-
 /// Stores `fileName` as the settings' last project and as the file of the
 /// products collection, so that the next save writes there; an empty name or
 /// a project without products changes nothing.
@@ -354,9 +313,6 @@ const std::string& ProgramFilesPath();
 void SetProgramFilesPath(std::string path);
 /// Stores GetProgramFilesDir() as ProgramFilesPath.
 void InitProgramFilesPath();
-/// The name of the backup copy of a part: base + ".~" + the extension without
-/// its point (".q6s" -> ".~q6s").
-std::string BackupFileName(const std::string& baseName, const std::string& extension);
 /// Whether a new backup is due for the project `fileName` (its products file,
 /// ".prd" added to a name without extension): unless every backup copy is
 /// its part as the last backup copied it (same size and last-write time,

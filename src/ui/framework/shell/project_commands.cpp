@@ -173,7 +173,8 @@ void FollowFileType(QFileDialog& dialog, const QString& filter) {
 QString ShowSaveDialog(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
   QFileDialog dialog(owner, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  // Saving asks itself before it overwrites another project, and never for the open one's own files.
+  // Saving asks itself, naming every file of the chosen name it would replace
+  // or take for its own, and never for the open project's own files.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QStringLiteral("prd"));
   if (dialog.exec() != QDialog::Accepted) return {};
