@@ -515,7 +515,13 @@ int main(int argc, char** argv) {
     owners->AddDefaultEntries();
     (void)lirvo::SetOwnerList(std::move(owners));
     lirvo::RegisterAllModelClasses();
-    std::filesystem::create_directories(std::filesystem::path(argv[1]).parent_path());
+    const std::filesystem::path products(argv[1]);
+    std::filesystem::create_directories(products.parent_path());
+    // The project is written anew: the files an earlier build wrote under its
+    // name go first, since a save asks before it replaces files that are not
+    // its own project's, and a save without a user to ask refuses.
+    for (const auto& entry : std::filesystem::directory_iterator(products.parent_path()))
+      if (entry.is_regular_file() && entry.path().stem() == products.stem()) std::filesystem::remove(entry.path());
     lirvo::default_project::BuildProject(argv[1]);
     // Whatever the model had to tell while the project was built is a fault of the data.
     const auto& records = dynamic_cast<lirvo::THeadlessUI&>(lirvo::Q6().UI()).Records();

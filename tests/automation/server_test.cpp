@@ -31,6 +31,7 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
+#include "read_only_folder.h"
 #include "temp_folder.h"
 #include "ui/framework/base/shell_services.h"
 #include "ui_framework/shell_test_support.h"
@@ -1039,6 +1040,54 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_EQ(LastError(), ge_OK);
   Value("SaveProject");
   EXPECT_EQ(LastError(), ge_OK);
+}
+
+TEST_F(TServerTest, AJournalOnReadOnlyMediaSaysWhatTheWindowSaysTheFilesMayBeOfTwoSaves) {
+  const std::filesystem::path folder = FFolder.Path() / "media";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = CopyBundled(folder);
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  const std::filesystem::path journal = base + kSaveJournalExt;
+  Value("LoadProject", {copy.string()});
+  ASSERT_EQ(LastError(), ge_OK) << Status();
+  BackUp(base);
+  // A save killed during its renames: some parts are of the new save, the
+  // others of the one before, and its journal lies beside them.
+  class TKillAtRename final : public IPartWriteObserver {
+   public:
+    void PartWritten(const std::filesystem::path&) override {}
+    void BeforeRename(const std::filesystem::path&, std::size_t index) override {
+      if (index == 3) std::raise(SIGKILL);
+    }
+  };
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    InstallPartWriteObserver(std::make_unique<TKillAtRename>());
+    (void)Call("SaveProject");
+    ::_exit(0);
+  }
+  int killed = 0;
+  ASSERT_EQ(::waitpid(child, &killed, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "the save was not killed";
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  LoadBundled();
+  // On read-only media the journal cannot be carried out: the project is
+  // read as its files are, and the status says what the window says.
+  EXPECT_EQ(test::RunWithReadOnlyFolder(folder, [&]() -> std::string {
+              Value("LoadProject", {copy.string()});
+              const std::int32_t code = LastError();
+              const std::string status = Status();
+              if (code != ge_ProjectInUse) return "code " + std::to_string(code) + ": " + status;
+              for (const std::string& said :
+                   {"Loaded read-only: ", "'" + journal.string() + "'", "its files may be of two saves",
+                    "the last whole copy is the backup copy " + base + ".~prd: LoadProject " + base +
+                        ".~prd, then SaveProject, restores the project",
+                    "do not remove the save journal or its temporary files"})
+                if (status.find(said) == std::string::npos) return "the status does not say \"" + said + "\": " + status;
+              return {};
+            }),
+            "");
 }
 
 TEST_F(TServerTest, ALoadDropsTheSingleProcessTotals) {

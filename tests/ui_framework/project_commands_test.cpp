@@ -1564,14 +1564,16 @@ TEST(ProjectCommands, OnlyAnotherProjectsFileIsQuestionedBeforeItIsOverwritten) 
     SCOPED_TRACE(c.What);
     MarkProductsChanged();
     rig.UI().Clear();
-    rig.UI().ScriptAnswers({TMsgResult::OK});
+    rig.UI().ScriptAnswers({TMsgResult::Yes});
     const std::string target = c.OtherProject ? rig.Beta : CurrentFile();
     rig.SaveAnswer = QString::fromStdString(target);
     ASSERT_TRUE(c.SaveAs ? rig.Commands.SaveAs() : rig.Commands.Save());
     EXPECT_EQ(CurrentFile(), target);
+    // One question names every file of the other project that the save replaces.
     const auto& records = rig.UI().Records();
-    const bool asked = std::any_of(records.begin(), records.end(), [](const THeadlessUI::TRecord& r) {
-      return r.question && r.text.find("soll sie überschrieben werden") != std::string::npos;
+    const bool asked = std::any_of(records.begin(), records.end(), [&](const THeadlessUI::TRecord& r) {
+      return r.question && r.text.find("liegen schon Dateien") != std::string::npos &&
+             r.text.find(fs::path(target).filename().string()) != std::string::npos;
     });
     EXPECT_EQ(asked, c.Asked);
   }
@@ -1587,11 +1589,257 @@ TEST(ProjectCommands, AFailedSaveAsLeavesTheProjectNamedAsBefore) {
   EXPECT_EQ(Q6().Settings().ProjectFN(), lastProject);
   EXPECT_EQ(ProjectStore().XMLFileName(), fs::path(rig.Alpha).replace_extension(".xml"));
 
-  // Cancel on the overwrite question: the same.
+  // No on the question before the other project's files are replaced: the same.
   rig.SaveAnswer = QString::fromStdString(rig.Beta);
-  rig.UI().ScriptAnswers({TMsgResult::Cancel});
+  rig.UI().ScriptAnswers({TMsgResult::No});
   EXPECT_FALSE(rig.Commands.SaveAs());
   EXPECT_EQ(CurrentFile(), rig.Alpha);
+}
+
+// ---- The files of another name -------------------------------------------------------------
+
+/// The entries of `folder`, folders below it included, by path from it: a
+/// file with its bytes, a folder as "<folder>".
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    entries[name] = entry.is_directory() ? std::string("<folder>") : ReadWholeFile(entry.path());
+  }
+  return entries;
+}
+
+/// The user's own files beside Alpha under the name "notes": a save of a
+/// project there would take them for its parts, its turnover cache and its journal.
+std::map<std::string, std::string> WriteUsersNotes(const fs::path& folder) {
+  std::map<std::string, std::string> notes;
+  for (const char* ext : {".ref", ".std", ".cat", ".ext", ".cst", ".ggr", ".q6to", ".q6j"}) {
+    const std::string name = std::string("notes") + ext;
+    notes[name] = "the user's own " + name + "\n";
+    WriteFileAtomically(folder / name, notes[name]);
+  }
+  return notes;
+}
+
+TEST(ProjectCommands, SaveAsOverTheUsersFilesOfThatNameAsksNamingEachAndReplacesThemOnlyOnYes) {
+  TRig rig;
+  const fs::path folder = rig.Folder.Path();
+  const std::map<std::string, std::string> notes = WriteUsersNotes(folder);
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  const int processes = CurrentProject().Collection(TCollectionSlot::Processes)->Count();
+  MarkProductsChanged();
+  const std::map<std::string, std::string> before = FolderContents(folder);
+  const std::string notesBase = (folder / "notes").string();
+  rig.SaveAnswer = QString::fromStdString(notesBase);
+
+  // No, and the headless answer without a script: nothing is written, moved or removed.
+  for (const bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted ? "No" : "the safe answer");
+    rig.UI().Clear();
+    if (scripted) rig.UI().ScriptAnswers({TMsgResult::No});
+    EXPECT_FALSE(rig.Commands.SaveAs());
+    ASSERT_EQ(Questions(rig).size(), 1u);
+    const std::string question = Questions(rig).front();
+    EXPECT_TRUE(question.starts_with("Unter dem Namen '" + notesBase + "' liegen schon Dateien. Das Speichern "
+                                     "ersetzt oder entfernt diese: "))
+        << question;
+    for (const auto& [name, bytes] : notes) EXPECT_NE(question.find(name), std::string::npos) << name;
+    EXPECT_TRUE(FolderContents(folder) == before) << "a file changed";
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+  }
+
+  // Yes: the project's parts replace them; the file under the journal's
+  // name is no journal of the program's: neither carried out nor set aside.
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::Yes});
+  ASSERT_TRUE(rig.Commands.SaveAs()) << LastText(rig);
+  EXPECT_EQ(Questions(rig).size(), 1u);
+  EXPECT_EQ(CurrentFile(), notesBase + ".prd");
+  for (const char* ext : {".ref", ".std", ".cat", ".ext", ".cst", ".ggr"}) {
+    const std::string part = ReadWholeFile(notesBase + ext);
+    EXPECT_NE(part, notes.at(std::string("notes") + ext)) << ext;
+    EXPECT_TRUE(part.starts_with("Lirvo File: ")) << ext;
+  }
+  EXPECT_FALSE(fs::exists(notesBase + ".q6to")) << "the project holds no turnover caches";
+  EXPECT_FALSE(fs::exists(notesBase + ".q6j"));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find("notes.unfinished-save"), std::string::npos) << entry.path();
+  for (const std::string& text : rig.UI().Texts())
+    EXPECT_EQ(text.find("Speicherprotokoll"), std::string::npos) << text;
+  // The project saved there opens whole and for writing.
+  rig.UI().Clear();
+  ASSERT_TRUE(rig.Commands.OpenProject(notesBase + ".prd", false));
+  EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), processes);
+  EXPECT_FALSE(ProjectSaveRefusal()) << ProjectSaveRefusal()->Text;
+}
+
+TEST(ProjectCommands, EveryFileOfTheNameIsNamedBeforeASaveAsAndNoKeepsIt) {
+  struct TCase {
+    const char* What;
+    std::string Name;  ///< under the name "notes"
+    bool Folder;
+    bool Asked;
+  };
+  const TCase cases[] = {
+      {"a backup copy", "notes.~prd", false, true},
+      {"the backup copy of a part", "notes.~prz", false, true},
+      {"a part in its old form", "notes.prc", false, true},
+      {"the journal's name", "notes.q6j", false, true},
+      {"a temporary file of a part", ".notes.prz.abc123", false, true},
+      {"a folder of leftovers", "notes.unfinished-save", true, true},
+      {"the products file spelled otherwise", "notes.PRD", false, true},
+      {"a file of another kind", "notes.txt", false, false},
+      {"a file of another name", "notesbook.prz", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRig rig;
+    const fs::path folder = rig.Folder.Path();
+    if (c.Folder) {
+      fs::create_directory(folder / c.Name);
+      WriteFileAtomically(folder / c.Name / "notes.q6j", "the user's own journal");
+    } else {
+      WriteFileAtomically(folder / c.Name, "the user's own " + c.Name);
+    }
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    MarkProductsChanged();
+    const std::map<std::string, std::string> before = FolderContents(folder);
+    rig.SaveAnswer = QString::fromStdString((folder / "notes").string());
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::No});
+    EXPECT_EQ(rig.Commands.SaveAs(), !c.Asked);
+    ASSERT_EQ(Questions(rig).size(), c.Asked ? 1u : 0u);
+    if (!c.Asked) {
+      EXPECT_EQ(ReadWholeFile(folder / c.Name), "the user's own " + c.Name);
+      continue;
+    }
+    EXPECT_NE(Questions(rig).front().find(c.Name), std::string::npos) << Questions(rig).front();
+    EXPECT_TRUE(FolderContents(folder) == before) << "a file changed";
+  }
+}
+
+/// Alpha opened in the window (its backups made); "Speichern unter"
+/// "alpha.PRD" names a products file of its own where the file system
+/// tells case apart.
+struct TOtherSpelling {
+  fs::path Folder;
+  std::string Base, Lower, Upper;
+  std::map<std::string, std::string> Files;  ///< Alpha's files as opened, backups included
+  explicit TOtherSpelling(TRig& rig)
+      : Folder(rig.Folder.Path()), Base(fs::path(rig.Alpha).replace_extension().string()), Lower(Base + ".prd"),
+        Upper(Base + ".PRD") {
+    Q6().Settings().SetCreateBackup(true);
+    EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    Files = AlphaFiles(Folder);
+  }
+  bool CaseToldApart() const { return !fs::exists(Upper); }
+  void OpenChanged(TRig& rig) const {
+    EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    MarkProductsChanged();
+    rig.SaveAnswer = QString::fromStdString(Upper);
+    rig.UI().Clear();
+  }
+};
+
+TEST(ProjectCommands, SaveAsUnderANameDifferingOnlyInCaseLeavesNoProjectOfTwoSaves) {
+  TRig rig;
+  const TOtherSpelling spelling(rig);
+  if (!spelling.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  // The other parts are those of "alpha.prd": the question names them and
+  // "alpha.prd", and No leaves every file as it was.
+  spelling.OpenChanged(rig);
+  rig.UI().ScriptAnswers({TMsgResult::No});
+  EXPECT_FALSE(rig.Commands.SaveAs());
+  ASSERT_EQ(Questions(rig).size(), 1u);
+  const std::string question = Questions(rig).front();
+  for (const char* name : {"alpha.prd", "alpha.prz", "alpha.szn", "alpha.q6s", "alpha.~prd"})
+    EXPECT_NE(question.find(name), std::string::npos) << name << ": " << question;
+  EXPECT_TRUE(AlphaFiles(spelling.Folder) == spelling.Files) << "a file changed";
+  EXPECT_FALSE(fs::exists(spelling.Upper));
+  EXPECT_EQ(CurrentFile(), spelling.Lower);
+
+  // Yes: the parts written are those of "alpha.PRD"; "alpha.prd", which would
+  // name them with the products of the save before, is gone.
+  rig.UI().ScriptAnswers({TMsgResult::Yes});
+  ASSERT_TRUE(rig.Commands.SaveAs()) << LastText(rig);
+  EXPECT_EQ(CurrentFile(), spelling.Upper);
+  EXPECT_FALSE(fs::exists(spelling.Lower)) << "a products file of the save before names the new parts";
+  ASSERT_TRUE(rig.Commands.OpenProject(spelling.Upper, false));
+  EXPECT_FALSE(ProjectSaveRefusal());
+
+  // "alpha.prd" put back beside it (a copy of the save before): the next
+  // "Speichern" of "alpha.PRD" asks about it too, and No keeps it.
+  WriteFileAtomically(spelling.Lower, spelling.Files.at("alpha.prd"));
+  MarkProductsChanged();
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::No});
+  EXPECT_FALSE(rig.Commands.Save());
+  ASSERT_EQ(Questions(rig).size(), 1u);
+  EXPECT_NE(Questions(rig).front().find("alpha.prd"), std::string::npos) << Questions(rig).front();
+  EXPECT_EQ(ReadWholeFile(spelling.Lower), spelling.Files.at("alpha.prd"));
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::Yes});
+  ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+  EXPECT_FALSE(fs::exists(spelling.Lower));
+}
+
+TEST(ProjectCommands, ASaveAsUnderANameDifferingOnlyInCaseStoppedOrFailingAtAnyStepLeavesOneProject) {
+  TRig rig;
+  const TOtherSpelling spelling(rig);
+  if (!spelling.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  const auto reset = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    for (const auto& entry : fs::directory_iterator(spelling.Folder)) {
+      const std::string name = entry.path().filename().string();
+      if ((name.starts_with("alpha.") || name.starts_with(".alpha.")) && !name.ends_with(kLockFileExt))
+        fs::remove_all(entry.path());
+    }
+    for (const auto& [name, bytes] : spelling.Files) WriteFileAtomically(spelling.Folder / name, bytes);
+    spelling.OpenChanged(rig);
+  };
+  const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::size_t counted = 0;
+      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
+      rig.UI().ScriptAnswers({TMsgResult::Yes});
+      const bool saved = rig.Commands.SaveAs();
+      ::_exit(saved ? static_cast<int>(counted) : 255);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+  std::size_t steps = 0;
+  reset();
+  ASSERT_FALSE(saveInChild(static_cast<std::size_t>(-1), &steps));
+  ASSERT_GT(steps, 10u);
+  for (const TStop how : {TStop::Kill, TStop::Fail}) {
+    for (std::size_t at = 0; at < steps; ++at) {
+      SCOPED_TRACE((how == TStop::Kill ? "killed at step " : "failing at step ") + std::to_string(at));
+      reset();
+      if (how == TStop::Kill) {
+        ASSERT_TRUE(saveInChild(at, nullptr)) << "the save was not killed";
+      } else {
+        InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Fail));
+        rig.UI().ScriptAnswers({TMsgResult::Yes});
+        EXPECT_FALSE(rig.Commands.SaveAs());
+        InstallPartWriteObserver(nullptr);
+      }
+      // Before its journal took its name the save changed nothing; after,
+      // the open of "alpha.PRD" completes it, and "alpha.prd" goes with it.
+      if (!fs::exists(spelling.Upper) && !fs::exists(spelling.Base + kSaveJournalExt)) {
+        EXPECT_TRUE(AlphaFiles(spelling.Folder) == spelling.Files) << "a file changed";
+        continue;
+      }
+      rig.UI().Clear();
+      ASSERT_TRUE(rig.Commands.OpenProject(spelling.Upper, false)) << LastText(rig);
+      EXPECT_FALSE(fs::exists(spelling.Base + kSaveJournalExt));
+      EXPECT_FALSE(fs::exists(spelling.Lower)) << "two products files name the parts of one save";
+      EXPECT_FALSE(ProjectSaveRefusal());
+    }
+  }
 }
 
 // ---- View state, exit, append ----------------------------------------------------------------
