@@ -1079,8 +1079,8 @@ TEST_F(TServerTest, AJournalOnReadOnlyMediaSaysWhatTheWindowSaysTheFilesMayBeOfT
               const std::int32_t code = LastError();
               const std::string status = Status();
               if (code != ge_ProjectInUse) return "code " + std::to_string(code) + ": " + status;
-              for (const std::string& said :
-                   {"Loaded read-only: ", "'" + journal.string() + "'", "its files may be of two saves",
+              for (const std::string& said : std::vector<std::string>{
+                       "Loaded read-only: ", "'" + journal.string() + "'", "its files may be of two saves",
                     "the last whole copy is the backup copy " + base + ".~prd: LoadProject " + base +
                         ".~prd, then SaveProject, restores the project",
                     "do not remove the save journal or its temporary files"})
