@@ -755,7 +755,12 @@ TEST_F(ProjectFiles, ABackupProjectIsReadFromItsCopiesAndSavedToTheRegularFiles)
   SaveSample("a", "A");
   for (const auto& name : kSampleFiles)
     ASSERT_TRUE(CopyFileTo(File(name), File(BackupFileName("a", fs::path(name).extension().string())), false));
-  SaveSample("a", "Neu");  // the regular files move on
+  // The regular files move on: another sample put in their place (written
+  // beside them, since a project that is not theirs is not saved over them
+  // and their backup copies without a question).
+  SaveSample("b", "Neu");
+  for (const auto& name : kSampleFiles)
+    fs::rename(File("b" + fs::path(name).extension().string()), File(name));
   ASSERT_TRUE(LoadProject(File("a.~prd"), true));
   EXPECT_EQ(CurrentProject().Products()->Object(0)->DomName(), "StromA");
   EXPECT_EQ(CurrentProject().BaseName(), Env.Base("a"));
