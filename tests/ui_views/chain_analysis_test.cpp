@@ -17,7 +17,9 @@
 #include "result_window_support.h"
 #include "ui/views/browser/process_browser.h"
 #include "ui/framework/windows/window_manager.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/views/results/turnover_window.h"
 
 #include <gtest/gtest.h>
@@ -338,11 +340,28 @@ TEST_F(ChainAnalysis, WhatIsMovedOutOfAProcessLeavesExactlyNothingBehind) {
       TProzess& supplier = Process(name);
       EXPECT_GT(supplier.GetUmsatz(1), 0);
       EXPECT_EQ(supplier.GetUmsatz(OptionOf(1, kDirect)), 0);
-      const TTurnoverExplanation explanation = ExplainTurnover(supplier, *scenario, OptionOf(1, kDirect));
-      EXPECT_EQ(explanation.Shown, 0);
-      EXPECT_FALSE(explanation.Alert());
     }
     EXPECT_EQ(TurnoverAlerts(*scenario), std::vector<std::string>{});
+    // The window lists the suppliers for the other options; their cell of
+    // the own option is 0, which it does not explain.
+    auto* window = dynamic_cast<TFormTurnover*>(WindowManager().Show(TWindowKind::Turnover));
+    ASSERT_NE(window, nullptr);
+    for (const char* name : c.Suppliers) {
+      SCOPED_TRACE(name);
+      int row = 0;
+      for (int r = 1; r <= window->Model().rowCount(); ++r)
+        if (window->RowProcess(r)->GetName() == name) row = r;
+      ASSERT_GT(row, 0);
+      const int column = OptionOf(1, kDirect) + 2;
+      EXPECT_EQ(window->Model().index(row - 1, column).data(TGridModel::RawValueRole).toDouble(), 0);
+      window->Explain(column, row);
+      TFormHtmlViewer* report = nullptr;
+      for (QWidget* child : ChildWindows())
+        if (auto* viewer = qobject_cast<TFormHtmlViewer*>(child)) report = viewer;
+      ASSERT_NE(report, nullptr);
+      EXPECT_NE(report->Text().find("Null-Werte brauchen nicht erkl&#228;rt werden"), std::string::npos) << report->Text();
+      report->close();
+    }
   }
 }
 
@@ -368,9 +387,10 @@ TEST_F(ChainAnalysis, AVehicleIsAskedNoFreightWhileTransportsDontCount) {
       const double freight = counted ? t.Freight : 0;
       EXPECT_NEAR(Demand(*scenario, OptionOf(1, kSupplies), vehicle), freight, 0.05);
       EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), vehicle), -freight, 0.05);
-      if (!counted)
+      if (!counted) {
         for (int opt = 1; opt <= scenario->CountOptions(); ++opt)
           EXPECT_EQ(Demand(*scenario, opt, vehicle), 0) << "option " << opt;
+      }
       EXPECT_EQ(vehicle.GetUmsatz(OptionOf(1, kDirect)), 0);
       EXPECT_NEAR(vehicle.GetUmsatz(OptionOf(1, kSupplies)), Received(vehicle, freight), 1e-6);
     }

@@ -316,7 +316,9 @@ TEST_F(ProcessBrowserOnBundledProject, TheComparisonLeavesOutOnlyWhatFitsNoDeman
                 {"Stromnetz", "Kopie C", false},
                 {"Eisenerz-Bahntransport", "Kopie D", true}};
   for (const auto& c : copies) {
-    std::unique_ptr<TLirvoObject> copy = processes->GetLirvoObjectByName(c.Original)->Duplicate();
+    auto* original = dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName(c.Original));
+    ASSERT_NE(original, nullptr) << c.Original;
+    std::unique_ptr<TLirvoObject> copy = original->Duplicate();
     copy->SetDomName(c.Copy);
     copy->SetEngName(c.Copy);
     copy->SetOwnerGUID(TGUID{});
