@@ -346,6 +346,11 @@ TEST_F(ChainAnalysis, WhatIsMovedOutOfAProcessLeavesExactlyNothingBehind) {
     // the own option is 0, which it does not explain.
     auto* window = dynamic_cast<TFormTurnover*>(WindowManager().Show(TWindowKind::Turnover));
     ASSERT_NE(window, nullptr);
+    if (std::string(c.Process) == "Raffinerie") {
+      if (QWidget* frame = window->parentWidget()) frame->resize(1200 + 16, 460 + 40);
+      window->resize(1200, 460);
+      Shoot(*window, "chain_analysis_refinery_turnover.png");
+    }
     for (const char* name : c.Suppliers) {
       SCOPED_TRACE(name);
       int row = 0;
