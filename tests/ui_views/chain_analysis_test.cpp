@@ -402,5 +402,45 @@ TEST_F(ChainAnalysis, AVehicleIsAskedNoFreightWhileTransportsDontCount) {
   }
 }
 
+TEST_F(ChainAnalysis, AnOptionsDemandsThatCancelLeaveNothingAndARealDifferenceStays) {
+  // A scenario of the user's own asks the power grid for 1000 TJ and takes
+  // some of it back. The balance is linear: the grid turns over the net
+  // difference times what it turns over per TJ asked (more than 1 TJ: the
+  // chain behind it uses power too), and the mix 1.05 times the grid's (it
+  // loses 5 %). Only where the two cancel is nothing left; a difference of
+  // a millionth is well above the balance's precision.
+  TProzess& grid = Process("Stromnetz");
+  TProzess& mix = Process("Strommix");
+  TLirvoScenario* whole = Analyse(grid, 1);
+  ASSERT_NE(whole, nullptr);
+  const double perTJ = grid.GetUmsatz(1);
+  ASSERT_GT(perTJ, 1);
+  const struct {
+    double Back;
+    double Net;
+  } cases[] = {{-999, 1}, {-999.999, 0.001}, {-1000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Back);
+    auto made = std::make_unique<TLirvoScenario>();
+    made->InitValues();
+    made->SetDomName("Rücknahme " + std::to_string(c.Back));
+    auto* option = dynamic_cast<TLirvoScenarioOption*>(made->InsertOption(1));
+    ASSERT_NE(option, nullptr);
+    option->AddDemand(&grid, 1000);
+    option->AddDemand(&grid, c.Back);
+    auto& scenario = dynamic_cast<TLirvoScenario&>(Scenarios().AddAsChange(std::move(made)));
+    Scenarios().SetActObject(&scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ASSERT_TRUE(CalcBalance()) << ::testing::PrintToString(Shell.UI().Texts());
+    EXPECT_NEAR(grid.GetUmsatz(1), c.Net * perTJ, 1e-6 * c.Net);
+    EXPECT_NEAR(mix.GetUmsatz(1), 1.05 * grid.GetUmsatz(1), 1e-9 * c.Net);
+    if (c.Net == 0) {
+      ProjectProcesses()->ForEachProcess(
+          [](TProzess& process) { EXPECT_EQ(process.GetUmsatz(1), 0) << process.GetName(); });
+    }
+    EXPECT_EQ(TurnoverAlerts(scenario), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace lirvo
