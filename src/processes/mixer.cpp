@@ -458,8 +458,7 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
     // transports count, its freight.
     TPushProgram line;
     CompileInputLine(line, No);
-    for (std::size_t i = 0; i < line.Size(); ++i)
-      option.AddDemand(LinkedProzess(line.Target(i)), line.Chain(i).Apply(Menge));
+    VisitBookings(line, Menge, [&](TProzess& target, TPushLine, double amount) { option.AddDemand(&target, amount); });
   }
 }
 

@@ -390,13 +390,19 @@ std::int64_t RunBudgetRounds(TRemainderWatch& watch, double threshold) {
   return rounds;
 }
 
+}  // namespace
+
+double PostIterationThreshold() { return GetInitFile().FullEps() * 1e-4; }
+
+namespace {
+
 /// The post-iteration over the processes of `watch`: the rounds of the
 /// precision digits' budget, then rounds of the same kind while the
 /// remainders, all of them together, are not negligible, up to a budget
 /// that grows with the number of processes.
 TPostIterationResult RunRounds(TRemainderWatch& watch) {
   TPostIterationResult result;
-  result.Threshold = GetInitFile().FullEps() * 1e-4;
+  result.Threshold = PostIterationThreshold();
   result.Rounds = RunBudgetRounds(watch, result.Threshold);
   std::int64_t extra = kPostIterationRoundsPerProcess * static_cast<std::int64_t>(watch.Count());
   std::int64_t extraRounds = 0;

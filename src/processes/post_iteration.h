@@ -40,6 +40,11 @@ struct TPostIterationResult {
   double Threshold = 0;  ///< FullEps × 1e-4
 };
 
+/// The share of the weighted throughput below which the post-iteration
+/// counts the remainders negligible: FullEps × 1e-4 of the settings. The
+/// balance settles nothing finer than that.
+double PostIterationThreshold();
+
 /// Rounds beyond the precision digits' budget that a post-iteration may take
 /// per process of its collection.
 inline constexpr std::int64_t kPostIterationRoundsPerProcess = 20;

@@ -476,7 +476,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// booking by booking in the order the push books them: `visit`(target,
   /// line, amount) with the amounts its compiled program books, after the
   /// process took its own share of the demand (ReceiveRule) and with the
-  /// program-wide switches as they stand. Nothing is visited when the
+  /// program-wide switches as they stand; a target that drops what it is
+  /// sent is not visited (VisitBookings). Nothing is visited when the
   /// process takes none of the demand. False, with nothing visited, for a
   /// kind whose push can't be compiled.
   template <class TVisit>
@@ -717,13 +718,25 @@ inline const TProzess* AsProzess(const TLirvoRootObject* object) {
 /// stand-in that is no process.
 inline TProzess* LinkedProzess(ILinkedProcess* target) { return target ? AsProzess(target->ModelObject()) : nullptr; }
 
+/// The bookings of `program` for a remainder of `rest` that reach a
+/// process, in the program's order: `visit`(target, line, amount). A target
+/// that drops what it is sent (a vehicle while transports don't count) gets
+/// nothing when the program runs, and is left out here as well.
+template <class TVisit>
+void VisitBookings(const TPushProgram& program, double rest, TVisit&& visit) {
+  for (std::size_t i = 0; i < program.Size(); ++i) {
+    TProzess* target = LinkedProzess(program.Target(i));
+    if (!target || target->ReceiveRule().Kind == TReceiveRule::TKind::Drop) continue;
+    visit(*target, program.Line(i), program.Chain(i).Apply(rest));
+  }
+}
+
 template <class TVisit>
 bool TProzess::VisitPushes(double demand, TVisit&& visit) {
   TPushProgram program;
   const std::optional<double> rest = PushedPerDemand(program, demand);
   if (!rest) return false;
-  for (std::size_t i = 0; i < program.Size(); ++i)
-    if (TProzess* target = LinkedProzess(program.Target(i))) visit(*target, program.Line(i), program.Chain(i).Apply(*rest));
+  VisitBookings(program, *rest, visit);
   return true;
 }
 

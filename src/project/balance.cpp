@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace lirvo {
@@ -388,12 +389,14 @@ void CalcTurnover(IProgress* progress) {
     try {
       {
         // Nothing reads the quantities while the option's demands are
-        // pushed; the post-iteration does.
-        const TSupplierListScope::TBatch batch(supplierLists);
+        // pushed, unless the option watches its push; the post-iteration does.
+        std::optional<TSupplierListScope::TBatch> batch;
+        if (!option.WatchesItsPush()) batch.emplace(supplierLists);
         option.CalcOption();
       }
       const TPostIterationResult post = PostIterate(processes);
       if (!post.Negligible) unfinished.push_back(UnfinishedPostIterationLine(option, post));
+      option.SettleCancellations();
     } catch (const std::exception& e) {
       // Name the option: the process named by the push alone does not say
       // which part of the scenario failed.

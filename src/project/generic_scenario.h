@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -128,6 +129,16 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// without a process raises EQ6Error naming the option and the entry; the
   /// push's errors pass on.
   void CalcOption() override;
+  /// True for an option that asks some process for a negative amount: its
+  /// demands may cancel what others send.
+  bool WatchesItsPush() const override;
+  /// Sets to 0 the throughput of each process that ends within the
+  /// post-iteration's threshold (PostIterationThreshold) of nothing, measured
+  /// against the largest throughput it had after any of the option's
+  /// demands: the rounding left where one demand takes back what another's
+  /// push sent, which would show as a supplier of its own, often negative.
+  /// Only after a CalcOption of an option that WatchesItsPush; once.
+  void SettleCancellations() override;
   /// The option's specific cost: for each group whose values do not sum to
   /// 0, the value-weighted mean product cost of its processes; the means of
   /// the groups added. Entries without a process count with cost 0. The
@@ -160,6 +171,10 @@ class TLirvoScenarioOption : public TScenarioOption {
   TQ6IOCollection& List(TLirvoDemand group) const;
 
   std::array<std::unique_ptr<TQ6IOCollection>, kDemandGroupCount> FDemandList;
+  /// For SettleCancellations, in the order of the project's processes: the
+  /// largest magnitude of each one's throughput after any demand of the
+  /// last push. Empty outside a watched push.
+  std::vector<double> FPeaks;
 };
 
 /// The generic scenario (tag 21189): options of the class TLirvoScenarioOption.

@@ -9,11 +9,16 @@
 #include "processes/booking_scope.h"
 #include "processes/cost_record.h"
 #include "processes/process_collection.h"
+#include "processes/post_iteration.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "processes/turnover_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lirvo {
 
@@ -49,6 +54,22 @@ void TLirvoScenarioOption::CalcOption() {
   };
   const TPass passes[] = {{TQ6InitFile::ShareIteration1, GetInitFile().HalfEps()},
                           {TQ6InitFile::ShareIteration2, GetInitFile().FullEps()}};
+  // Where one demand takes back what another's push sends (the chain
+  // analysis moves a supplier's share out of a process's option so), the
+  // two meet at the supplier and above it in pieces that need not round
+  // alike: what each process carried between the demands is the scale its
+  // leftover is judged against.
+  const TProcessCollection* processes = ProjectProcesses();
+  FPeaks.clear();
+  const bool watched = processes && WatchesItsPush();
+  if (watched) FPeaks.assign(static_cast<std::size_t>(processes->Count()), 0.0);
+  const auto notePeaks = [&] {
+    std::size_t k = 0;
+    processes->ForEachProcess([&](const TProzess& p) {
+      if (k < FPeaks.size()) FPeaks[k] = std::max(FPeaks[k], std::fabs(p.GetUmsatz(0)));
+      ++k;
+    });
+  };
   for (const TPass& pass : passes) {
     for (TLirvoDemand group : kAllDemandGroups) {
       const TQ6IOCollection& list = Demands(group);
@@ -58,9 +79,36 @@ void TLirvoScenarioOption::CalcOption() {
           throw EQ6Error(TrFormatArgs("Option '%s': Nachfrage %d der Gruppe %d nennt keinen Prozess",
                                       {GetName(), std::to_string(i + 1), std::to_string(static_cast<int>(group) + 1)}));
         DemandStep(*process, pass.Share, list.GetValue(i), pass.Eps);
+        if (watched) notePeaks();
       }
     }
   }
+}
+
+bool TLirvoScenarioOption::WatchesItsPush() const {
+  for (TLirvoDemand group : kAllDemandGroups) {
+    const TQ6IOCollection& list = Demands(group);
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.GetValue(i) < 0) return true;
+  }
+  return false;
+}
+
+void TLirvoScenarioOption::SettleCancellations() {
+  const std::vector<double> peaks = std::move(FPeaks);
+  FPeaks.clear();
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes || peaks.size() != static_cast<std::size_t>(processes->Count())) return;
+  // The balance settles remainders to this share of what flows; a
+  // throughput that is a smaller share of what passed through the process
+  // is what the cancelling pushes left unequal, not a turnover.
+  const double threshold = PostIterationThreshold();
+  std::size_t k = 0;
+  processes->ForEachProcess([&](TProzess& p) {
+    const double peak = peaks[k++];
+    const double turnover = p.GetUmsatz(0);
+    if (turnover != 0 && std::fabs(turnover) <= threshold * peak) p.ClearMenge();
+  });
 }
 
 double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {

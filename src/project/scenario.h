@@ -74,6 +74,15 @@ class TScenarioOption : public TLirvoObject {
   /// Pushes the option's demands into the process network (the turnover
   /// step of the balance); the push's errors pass on.
   virtual void CalcOption() = 0;
+  /// Whether CalcOption reads the processes' throughputs between its
+  /// demands (to settle cancellations after the post-iteration): the
+  /// balance then lets each walk write back what it changed. False in the base.
+  virtual bool WatchesItsPush() const { return false; }
+  /// After the option's push and post-iteration, before its turnovers are
+  /// kept: a process whose throughput the option's demands brought back to
+  /// within the balance's precision of nothing (a supplier asked back what
+  /// another demand's push sent it) is set to exactly 0. Nothing in the base.
+  virtual void SettleCancellations() {}
   /// The option's specific cost for scope `sc` and result view `ge` (base currency).
   virtual double GetSpecificCost(TScope sc, int ge) const = 0;
   /// The option's investment cost in scope `sc`; 0 for kinds without plants of their own.

@@ -12,10 +12,15 @@
 #include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
+#include "project/result_figures.h"
 #include "refdata/emission_catalogue.h"
 #include "result_window_support.h"
 #include "ui/views/browser/process_browser.h"
 #include "ui/framework/windows/window_manager.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/views/results/turnover_window.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,26 @@ class ChainAnalysis : public resulttest::BundledProjectWindows {
     TTransportLink& material = plant.AddMaterial(&cement, 100000);
     material.SetTransportSystem(&train);
     material.SetTransLength(100);
+  }
+
+  /// Opens the turnover window on the balanced `scenario` and explains
+  /// each of its cells with a turnover as the window does: "process option
+  /// n" of each explanation that alerts.
+  std::vector<std::string> TurnoverAlerts(TLirvoScenario& scenario) {
+    // The window keeps the rows of the scenario it was opened on.
+    Shell.Form->CloseAllChildWindows();
+    auto* window = dynamic_cast<TFormTurnover*>(WindowManager().Show(TWindowKind::Turnover));
+    if (!window) return {"no turnover window"};
+    std::vector<std::string> alerts;
+    for (int row = 1; row <= window->Model().rowCount(); ++row) {
+      TProzess* process = window->RowProcess(row);
+      for (int opt = 1; opt <= scenario.CountOptions(); ++opt) {
+        if (process->GetUmsatz(opt) == 0) continue;
+        if (ExplainTurnover(*process, scenario, opt).Alert())
+          alerts.push_back(process->GetName() + " option " + std::to_string(opt));
+      }
+    }
+    return alerts;
   }
 
   struct TLine {
@@ -277,13 +302,143 @@ TEST_F(ChainAnalysis, EveryLevelOfEveryProcessSplitsOffAllItsPushSends) {
                             Demand(*scenario, OptionOf(l, kTransports), *level) +
                             Demand(*scenario, OptionOf(l, kCredits), *level) +
                             Demand(*scenario, OptionOf(l, kChain), *level);
+      // What is moved out of the option leaves nothing behind, not even
+      // the rounding of the pushes that cancel.
       for (TProzess* other : processes) {
-        const double own = other == level ? Received(*level, amount) : 0;
-        EXPECT_NEAR(other->GetUmsatz(OptionOf(l, kDirect)), own, 1e-9 * std::max(1.0, std::fabs(other->GetUmsatz(1))))
-            << other->GetName();
+        if (other == level)
+          EXPECT_NEAR(other->GetUmsatz(OptionOf(l, kDirect)), Received(*level, amount), 1e-9 * std::fabs(amount));
+        else
+          EXPECT_EQ(other->GetUmsatz(OptionOf(l, kDirect)), 0) << other->GetName();
       }
       level = dynamic_cast<TRealProzess*>(level->GetInputProcess());
     }
+    // No option shows a turnover that its demands don't explain.
+    EXPECT_EQ(TurnoverAlerts(*scenario), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ChainAnalysis, WhatIsMovedOutOfAProcessLeavesExactlyNothingBehind) {
+  // The refinery's own option asks the crude-oil pipeline back the
+  // 1 086.957 TJ per 1000 TJ of diesel the refinery's push sends it; the
+  // lignite plant's own option its SCR stage's flue gas. The pipeline, the
+  // crude-oil deposit above it and the stage turn over nothing there, and
+  // the turnover window has nothing to explain for them.
+  const struct {
+    const char* Process;
+    double Demand;
+    std::vector<const char*> Suppliers;
+  } cases[] = {
+      {"Raffinerie", 1000, {"Rohöl-Pipeline", "Erdöl-Förderung", "Stromnetz", "Strommix"}},
+      {"Braunkohle-Kraftwerk", 1, {"SCR-Entstickung", "Elektrofilter", "Rauchgasentschwefelung"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Process);
+    TLirvoScenario* scenario = Analyse(Process(c.Process), c.Demand);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    for (const char* name : c.Suppliers) {
+      SCOPED_TRACE(name);
+      TProzess& supplier = Process(name);
+      EXPECT_GT(supplier.GetUmsatz(1), 0);
+      EXPECT_EQ(supplier.GetUmsatz(OptionOf(1, kDirect)), 0);
+    }
+    EXPECT_EQ(TurnoverAlerts(*scenario), std::vector<std::string>{});
+    // The window lists the suppliers for the other options; their cell of
+    // the own option is 0, which it does not explain.
+    auto* window = dynamic_cast<TFormTurnover*>(WindowManager().Show(TWindowKind::Turnover));
+    ASSERT_NE(window, nullptr);
+    if (std::string(c.Process) == "Raffinerie") {
+      if (QWidget* frame = window->parentWidget()) frame->resize(1200 + 16, 460 + 40);
+      window->resize(1200, 460);
+      Shoot(*window, "chain_analysis_refinery_turnover.png");
+    }
+    for (const char* name : c.Suppliers) {
+      SCOPED_TRACE(name);
+      int row = 0;
+      for (int r = 1; r <= window->Model().rowCount(); ++r)
+        if (window->RowProcess(r)->GetName() == name) row = r;
+      ASSERT_GT(row, 0);
+      const int column = OptionOf(1, kDirect) + 2;
+      EXPECT_EQ(window->Model().index(row - 1, column).data(TGridModel::RawValueRole).toDouble(), 0);
+      window->Explain(column, row);
+      TFormHtmlViewer* report = nullptr;
+      for (QWidget* child : ChildWindows())
+        if (auto* viewer = qobject_cast<TFormHtmlViewer*>(child)) report = viewer;
+      ASSERT_NE(report, nullptr);
+      EXPECT_NE(report->Text().find("Null-Werte brauchen nicht erkl&#228;rt werden"), std::string::npos) << report->Text();
+      report->close();
+    }
+  }
+}
+
+TEST_F(ChainAnalysis, AVehicleIsAskedNoFreightWhileTransportsDontCount) {
+  // Hard coal of the bundled project weighs 37.2467 t per TJ (26.848 MJ/kg):
+  // per TJ the train carries it 300 km, 11 174.0 t·km; the bulk carrier
+  // 8500 km, 316 596.7 t·km. Each is its transport's motor, a supply line.
+  // With transports switched off the vehicles take nothing of a push, and
+  // the analysis asks them nothing in any option.
+  const struct {
+    const char* Transport;
+    const char* Vehicle;
+    double Freight;
+  } transports[] = {{"Kohle-Bahntransport Rotterdam–Kraftwerk", "Diesel-Güterzug", 11174.0},
+                    {"Kohle-Verschiffung Kolumbien–Rotterdam", "Massengutschiff", 316596.7}};
+  for (const bool counted : {true, false}) {
+    Q6().IncludeTransport = counted;
+    for (const auto& t : transports) {
+      SCOPED_TRACE(std::string(t.Transport) + (counted ? ", transports" : ", no transports"));
+      TLirvoScenario* scenario = Analyse(Process(t.Transport), 1);
+      ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+      const TProzess& vehicle = Process(t.Vehicle);
+      const double freight = counted ? t.Freight : 0;
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kSupplies), vehicle), freight, 0.05);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), vehicle), -freight, 0.05);
+      if (!counted) {
+        for (int opt = 1; opt <= scenario->CountOptions(); ++opt)
+          EXPECT_EQ(Demand(*scenario, opt, vehicle), 0) << "option " << opt;
+      }
+      EXPECT_EQ(vehicle.GetUmsatz(OptionOf(1, kDirect)), 0);
+      EXPECT_NEAR(vehicle.GetUmsatz(OptionOf(1, kSupplies)), Received(vehicle, freight), 1e-6);
+    }
+  }
+}
+
+TEST_F(ChainAnalysis, AnOptionsDemandsThatCancelLeaveNothingAndARealDifferenceStays) {
+  // A scenario of the user's own asks the power grid for 1000 TJ and takes
+  // some of it back. The balance is linear: the grid turns over the net
+  // difference times what it turns over per TJ asked (more than 1 TJ: the
+  // chain behind it uses power too), and the mix 1.05 times the grid's (it
+  // loses 5 %). Only where the two cancel is nothing left; a difference of
+  // a millionth is well above the balance's precision.
+  TProzess& grid = Process("Stromnetz");
+  TProzess& mix = Process("Strommix");
+  TLirvoScenario* whole = Analyse(grid, 1);
+  ASSERT_NE(whole, nullptr);
+  const double perTJ = grid.GetUmsatz(1);
+  ASSERT_GT(perTJ, 1);
+  const struct {
+    double Back;
+    double Net;
+  } cases[] = {{-999, 1}, {-999.999, 0.001}, {-1000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Back);
+    auto made = std::make_unique<TLirvoScenario>();
+    made->InitValues();
+    made->SetDomName("Rücknahme " + std::to_string(c.Back));
+    auto* option = dynamic_cast<TLirvoScenarioOption*>(made->InsertOption(1));
+    ASSERT_NE(option, nullptr);
+    option->AddDemand(&grid, 1000);
+    option->AddDemand(&grid, c.Back);
+    auto& scenario = dynamic_cast<TLirvoScenario&>(Scenarios().AddAsChange(std::move(made)));
+    Scenarios().SetActObject(&scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ASSERT_TRUE(CalcBalance()) << ::testing::PrintToString(Shell.UI().Texts());
+    EXPECT_NEAR(grid.GetUmsatz(1), c.Net * perTJ, 1e-6 * c.Net);
+    EXPECT_NEAR(mix.GetUmsatz(1), 1.05 * grid.GetUmsatz(1), 1e-9 * c.Net);
+    if (c.Net == 0) {
+      ProjectProcesses()->ForEachProcess(
+          [](TProzess& process) { EXPECT_EQ(process.GetUmsatz(1), 0) << process.GetName(); });
+    }
+    EXPECT_EQ(TurnoverAlerts(scenario), std::vector<std::string>{});
   }
 }
 

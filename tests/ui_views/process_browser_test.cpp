@@ -26,7 +26,9 @@
 #include "ui/framework/controls/glyphs.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "project/project.h"
+#include "refdata/balance_products.h"
 #include "refdata/locations.h"
+#include "refdata/product_collection.h"
 #include "ui/framework/reports/printing.h"
 
 #include <QAction>
@@ -294,6 +296,63 @@ TEST_F(ProcessBrowserOnBundledProject, TheComparisonTakesTheFirstTwentyRowsInLis
     // A flue-gas treatment has no product a scenario could ask for.
     EXPECT_EQ(demands, DemandGroupOf(*rows[i - 1]) ? 1 : 0) << rows[i - 1]->GetName();
   }
+}
+
+TEST_F(ProcessBrowserOnBundledProject, TheComparisonLeavesOutOnlyWhatFitsNoDemandGroupAndNamesItOnce) {
+  // Four copies of bundled processes; two of them are coal trains whose
+  // output was made a residue, which no demand group of a scenario takes.
+  TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  auto slag = std::make_unique<TReststoff>();
+  slag->InitValues();
+  slag->SetDomName("Schlacke");
+  slag->SetEngName("Slag");
+  TLirvoObject& residue = ProjectProducts()->AddObject(std::move(slag));
+  const struct {
+    const char* Original;
+    const char* Copy;
+    bool Residue;
+  } copies[] = {{"Kohle-Bahntransport Rotterdam–Kraftwerk", "Kopie A", false},
+                {"Kohle-Bahntransport Rotterdam–Kraftwerk", "Kopie B", true},
+                {"Stromnetz", "Kopie C", false},
+                {"Eisenerz-Bahntransport", "Kopie D", true}};
+  for (const auto& c : copies) {
+    auto* original = dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName(c.Original));
+    ASSERT_NE(original, nullptr) << c.Original;
+    std::unique_ptr<TLirvoObject> copy = original->Duplicate();
+    copy->SetDomName(c.Copy);
+    copy->SetEngName(c.Copy);
+    copy->SetOwnerGUID(TGUID{});
+    auto& process = dynamic_cast<TProzess&>(processes->AddObject(std::move(copy)));
+    if (c.Residue) process.SetErzeugnis(&residue);
+  }
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  browser->Filter().SetSearchWords("Kopie");
+  browser->FillList();
+  ASSERT_EQ(browser->Model().rowCount(), 4);
+  const std::size_t messagesBefore = Shell.UI().Texts().size();
+
+  auto* scenario = dynamic_cast<TLirvoScenario*>(browser->CreateComparisonScenario());
+  ASSERT_NE(scenario, nullptr);
+  EXPECT_EQ(ProjectCollection(TCollectionSlot::Scenarios)->ActObject(), scenario);
+  // One option per process that fits, in list order, each asking one unit
+  // of the process's output.
+  ASSERT_EQ(scenario->CountOptions(), 2);
+  const char* const fitting[] = {"Kopie A", "Kopie C"};
+  for (int i = 1; i <= 2; ++i) {
+    TLirvoScenarioOption* option = scenario->GenericOption(i);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->DomName(), fitting[i - 1]);
+    ASSERT_EQ(option->GetCountDemands(TLirvoDemand::gdEnergy), 1);
+    const auto* process = dynamic_cast<const TProzess*>(option->GetDemandInput(TLirvoDemand::gdEnergy, 0)->GetLinkObject());
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->GetName(), fitting[i - 1]);
+    EXPECT_DOUBLE_EQ(option->GetDemand(TLirvoDemand::gdEnergy, 0), 1.0 / process->ErzeugnisEinheit().w());
+  }
+  // One message names both left out.
+  const std::vector<std::string>& texts = Shell.UI().Texts();
+  ASSERT_EQ(texts.size(), messagesBefore + 1);
+  EXPECT_EQ(texts.back(), "Kopie B, Kopie D kann (hier) nicht eingefügt werden.");
 }
 
 TEST_F(ProcessBrowserOnBundledProject, DeleteAllShownAsksAndSparesWhatIsUsedOrNotTheUsers) {

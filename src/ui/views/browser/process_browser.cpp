@@ -365,17 +365,27 @@ TLirvoObject* TFormProcessList::CreateComparisonScenario() {
   if (scenarios == nullptr) return nullptr;
   auto scenario = std::make_unique<TLirvoScenario>();
   scenario->InitValues();
+  int rows = 0;
   int option = 0;
+  std::string leftOut;
   ForEachVisibleObject([&](TLirvoObject& object) {
     auto* process = dynamic_cast<TProzess*>(&object);
-    if (process == nullptr || option >= 20) return;
-    ++option;
-    auto* added = dynamic_cast<TLirvoScenarioOption*>(scenario->InsertOption(option));
+    if (process == nullptr || rows >= 20) return;
+    ++rows;
+    // A process no demand group takes would make an option that asks
+    // nothing: it is named to the user instead, and the others are compared.
+    if (!DemandGroupOf(*process)) {
+      leftOut += (leftOut.empty() ? "" : ", ") + process->GetName();
+      return;
+    }
+    auto* added = dynamic_cast<TLirvoScenarioOption*>(scenario->InsertOption(++option));
     if (added == nullptr) return;
     added->AddDemand(process, 1.0 / process->ErzeugnisEinheit().w());
     added->SetDomName(process->DomName());
     added->SetEngName(process->EngName());
   });
+  if (!leftOut.empty()) Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", leftOut));
+  if (option == 0) return nullptr;
   const std::string when = ScenarioTimeText();
   scenario->SetDomName(Tr("Szenario") + " " + when);
   scenario->SetEngName("Scenario " + when);

@@ -51,8 +51,10 @@ class TFormProcessList : public TFormReviewedList {
   /// "Vergleich der Prozesse": a new generic scenario with one option per
   /// shown process, the first 20 rows in list order, each demanding one
   /// display unit of the process's output; added to the scenario collection
-  /// and made active there. Answers it (borrowed); nullptr without a
-  /// scenario collection.
+  /// and made active there. A process that fits no demand group gets no
+  /// option; one message names all such ("%s kann (hier) nicht eingefügt
+  /// werden."). Answers the scenario (borrowed); nullptr without a scenario
+  /// collection or when no row fits.
   TLirvoObject* CreateComparisonScenario();
   /// "Alle löschen": after a confirmation, deletes the shown processes the
   /// user may edit, unless a process the list does not show or a scenario
