@@ -260,8 +260,9 @@ class TRealProzess : public TProzess {
   /// allocNone.
   virtual TAllocation GetAllocation() const;
   /// Whether the balance books the co-products' credited processes: under
-  /// the credit rule only. The push, the customer amounts and the cost
-  /// record all ask this.
+  /// the credit rule only. The push, the customer amounts and the
+  /// energy-system option ask this; the cost record, which allocates
+  /// nothing, credits every co-product with a credited process.
   bool BooksCredits() const { return GetAllocation() == TAllocation::allocCredit; }
   /// Only conversions allocate: a silent abort (EAbort "Virtual Method not
   /// allowed: TRealProzess.SetAllocation"); nothing changes.

@@ -208,14 +208,13 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * cost * 0.001);
     }
   }
-  // Credited as the push credits: under the credit rule only (any other rule
-  // already gives the co-products their share of the burden).
-  if (BooksCredits())
-    for (int i = 0; i < FCredits.Count(); ++i)
-      if (TProzess* credited = GetCreditProcess(i)) {
-        const double cost = co_await credited->ErzeugnisKostenStep();
-        r->AddCredit(GetCreditValue(i) * turnover * cost);
-      }
+  // The record allocates nothing: a co-product with a credited process is
+  // credited under every rule, not only where the push credits it.
+  for (int i = 0; i < FCredits.Count(); ++i)
+    if (TProzess* credited = GetCreditProcess(i)) {
+      const double cost = co_await credited->ErzeugnisKostenStep();
+      r->AddCredit(GetCreditValue(i) * turnover * cost);
+    }
   co_return r;
 }
 
