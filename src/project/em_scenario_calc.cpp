@@ -281,7 +281,8 @@ void TEMScenarioOption::ForEachInvestment(TScope sc,
   // The investment the results step books on each line and plant (its
   // c_Invest), so that the column and the annuity beside it agree.
   ForEachBuilt(*this, [&](const TBuilt& built) {
-    if (built.No != 0 && InScope(built.Process, sc)) visit(built.Process, built.No * built.Process.PlantInvest(built.Size));
+    if (built.No != 0 && InScope(built.Process, sc))
+      visit(built.Process, built.No * built.Process.PlantInvest(built.Size));
   });
 }
 
