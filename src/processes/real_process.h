@@ -260,8 +260,9 @@ class TRealProzess : public TProzess {
   /// allocNone.
   virtual TAllocation GetAllocation() const;
   /// Whether the balance books the co-products' credited processes: under
-  /// the credit rule only. The push, the customer amounts and the cost
-  /// record all ask this.
+  /// the credit rule only. The push, the customer amounts and the
+  /// energy-system option ask this; the cost record, which allocates
+  /// nothing, credits every co-product with a credited process.
   bool BooksCredits() const { return GetAllocation() == TAllocation::allocCredit; }
   /// Only conversions allocate: a silent abort (EAbort "Virtual Method not
   /// allowed: TRealProzess.SetAllocation"); nothing changes.
@@ -533,6 +534,13 @@ class TRealProzess : public TProzess {
   /// plant without yearly output or lifetime books nothing: the user is told
   /// which process.
   void AddKosten(int OptNo, int No, double Size, double Hours);
+  /// Books the yearly cost of `No` lines of size `Size` (0: ScalingValue)
+  /// that carry `Carried` output units a year between them into option
+  /// OptNo: the capital and fixed cost of the whole lines and their variable
+  /// cost on what they carry. What they carry is not bought here: it is made,
+  /// and its cost booked, where it is made. Nothing for No = 0; a line
+  /// without yearly output or lifetime books nothing, as AddKosten.
+  void AddLineKosten(int OptNo, int No, double Size, double Carried);
   /// External cost of Menge output units, with the active externality set.
   double ExterneKosten(double Menge) override;
 
@@ -690,6 +698,10 @@ class TRealProzess : public TProzess {
   enum class TOldUserKind : std::uint8_t { Air, Residue, Water };
 
   void InitRealValues();
+  /// The cost record of one plant of size `Size` (0: ScalingValue) run
+  /// `Hours` (0: Benutzung), for booking into an option; nullptr, with the
+  /// user told which process, when it has no yearly output or lifetime.
+  std::unique_ptr<TCost> BookableCostData(double Size, double Hours);
   /// Whether `line` is one of this process's residue lines.
   bool OwnsResidueLine(const TResidualLink& line) const;
   /// Where the built-in residue line of `ei` (35..39, unchecked) is held;

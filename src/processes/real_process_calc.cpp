@@ -208,14 +208,13 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * cost * 0.001);
     }
   }
-  // Credited as the push credits: under the credit rule only (any other rule
-  // already gives the co-products their share of the burden).
-  if (BooksCredits())
-    for (int i = 0; i < FCredits.Count(); ++i)
-      if (TProzess* credited = GetCreditProcess(i)) {
-        const double cost = co_await credited->ErzeugnisKostenStep();
-        r->AddCredit(GetCreditValue(i) * turnover * cost);
-      }
+  // The record allocates nothing: a co-product with a credited process is
+  // credited under every rule, not only where the push credits it.
+  for (int i = 0; i < FCredits.Count(); ++i)
+    if (TProzess* credited = GetCreditProcess(i)) {
+      const double cost = co_await credited->ErzeugnisKostenStep();
+      r->AddCredit(GetCreditValue(i) * turnover * cost);
+    }
   co_return r;
 }
 
@@ -260,20 +259,37 @@ TSupplyStep<double> TRealProzess::PlantCostStep(TKindOfCost kind) {
   co_return r->GetSpec(kind);
 }
 
-void TRealProzess::AddKosten(int OptNo, int No, double Size, double Hours) {
-  if (No == 0) return;
+std::unique_ptr<TCost> TRealProzess::BookableCostData(double Size, double Hours) {
   if (Size == 0) Size = ScalingValue();
   if (Hours == 0) Hours = FBenutzung;
-  const std::unique_ptr<TCost> r = GetCostData(Hours, Size);
+  std::unique_ptr<TCost> r = GetCostData(Hours, Size);
   const double turnover = r->YearlyTurnover();
   if (!(turnover != 0 && std::isfinite(turnover)) || !(FLebensdauer > 0 && std::isfinite(FLebensdauer))) {
     Q6().UI().ShowMessage(
         TrFormat("Die Kosten von '%s' werden nicht gebucht: Jahresproduktion oder Lebensdauer ist 0.", GetName()),
         TMsgKind::Warning);
-    return;
+    return nullptr;
   }
+  return r;
+}
+
+void TRealProzess::AddKosten(int OptNo, int No, double Size, double Hours) {
+  if (No == 0) return;
+  const std::unique_ptr<TCost> r = BookableCostData(Size, Hours);
+  if (!r) return;
   for (TKindOfCost kind : {TKindOfCost::c_Annuity, TKindOfCost::c_Fixed, TKindOfCost::c_Var, TKindOfCost::c_Fuel})
     AddCost(OptNo, kind, r->GetYearly(kind) * No);
+  AddCost(OptNo, TKindOfCost::c_Invest, No * r->SumInvest());
+}
+
+void TRealProzess::AddLineKosten(int OptNo, int No, double Size, double Carried) {
+  if (No == 0) return;
+  const std::unique_ptr<TCost> r = BookableCostData(Size, 0);
+  if (!r) return;
+  for (TKindOfCost kind : {TKindOfCost::c_Annuity, TKindOfCost::c_Fixed}) AddCost(OptNo, kind, r->GetYearly(kind) * No);
+  // The variable cost follows the energy the lines carry, not their rating;
+  // that energy's own cost (the record's input cost) is the suppliers'.
+  AddCost(OptNo, TKindOfCost::c_Var, r->GetSpec(TKindOfCost::c_Var) * Carried);
   AddCost(OptNo, TKindOfCost::c_Invest, No * r->SumInvest());
 }
 

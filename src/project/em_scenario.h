@@ -402,8 +402,11 @@ class TEMScenario : public TScenario {
   TScenarioOption* InsertOption(int opt, std::unique_ptr<TScenarioOption> newOpt = nullptr) override;
   [[nodiscard]] std::unique_ptr<TScenarioOption> CreateOption() const override;
   bool OptionFits(const TScenarioOption& option) const override;
-  /// Books line and plant costs (their number of lines or units, length or
-  /// hours) and the grids' fuel cost of their exchange into option `Opt`.
+  /// Books line and plant costs into option `Opt`: the plants' units run
+  /// the option's hours; the lines' capital and fixed cost over their number
+  /// and length and their variable cost on what they carry in the option,
+  /// not the energy they carry, which the plants and the exchange book; and
+  /// the grids' fuel cost of their exchange.
   void AddCosts(int Opt) const override;
   /// For each plant the employment of its own yearly output is taken back
   /// and the direct employees of its units booked.

@@ -13,6 +13,8 @@
 #include "project/result_arrays.h"
 #include "refdata/energy_carriers.h"
 
+#include <optional>
+
 namespace lirvo {
 
 namespace {
@@ -129,20 +131,42 @@ double SizeBeyondThroughput(const TPPDefinition& link) {
   return link.No() * plant->ScalingValue() - SizeOfThroughput(*plant, link.BookedOutput());
 }
 
-/// Calls `visit` (process, No, Size, Hours) for every line and plant the
-/// option builds, as its cost is booked: the lines' number over their
-/// length, the plants' units at their own size (0) run the option's hours.
+/// One group of lines or plants the option builds, as its cost is booked.
+struct TBuilt {
+  TRealProzess& Process;
+  int No;
+  double Size;   ///< a line's length; 0 for a plant: its own size
+  double Hours;  ///< a plant's hours in the option; 0 for a line
+  /// What the lines carry a year in the option (LineThroughput); none for
+  /// plants, whose output follows their hours.
+  std::optional<double> Carried;
+
+  /// Books the group's yearly cost into option `Opt`: a plant's with what it
+  /// makes and burns; a line's without the energy it carries, which the
+  /// option's plants and exchange make and book.
+  void BookCost(int Opt) const {
+    if (Carried)
+      Process.AddLineKosten(Opt, No, Size, *Carried);
+    else
+      Process.AddKosten(Opt, No, Size, Hours);
+  }
+};
+
+/// Calls `visit` (TBuilt) for every line and plant group the option builds:
+/// the lines' number over their length, the plants' units at their own size
+/// run the option's hours.
 template <typename TVisit>
 void ForEachBuilt(const TEMScenarioOption& option, TVisit visit) {
   const int plants = option.AnzahlPP();
   for (int i = 1; i <= plants; ++i) {
     const TPPDefinition& link = *option.GetPPDefinition(i);
-    if (TUmwandlung* plant = link.Conversion()) visit(*plant, link.No(), 0.0, link.h());
+    if (TUmwandlung* plant = link.Conversion()) visit(TBuilt{*plant, link.No(), 0.0, link.h(), std::nullopt});
   }
   const int lines = option.AnzahlTD();
   for (int i = 1; i <= lines; ++i) {
     const TTDDefinition& link = *option.GetTDDefinition(i);
-    if (TTransport* line = link.Transport()) visit(*line, link.No(), link.Length(), 0.0);
+    if (TTransport* line = link.Transport())
+      visit(TBuilt{*line, link.No(), link.Length(), 0.0, LineThroughput(option, link)});
   }
 }
 
@@ -256,8 +280,9 @@ void TEMScenarioOption::ForEachInvestment(TScope sc,
                                           const std::function<void(const TRealProzess&, double)>& visit) const {
   // The investment the results step books on each line and plant (its
   // c_Invest), so that the column and the annuity beside it agree.
-  ForEachBuilt(*this, [&](TRealProzess& process, int No, double Size, double /*Hours*/) {
-    if (No != 0 && InScope(process, sc)) visit(process, No * process.PlantInvest(Size));
+  ForEachBuilt(*this, [&](const TBuilt& built) {
+    if (built.No != 0 && InScope(built.Process, sc))
+      visit(built.Process, built.No * built.Process.PlantInvest(built.Size));
   });
 }
 
@@ -283,9 +308,7 @@ double TEMScenarioOption::GetSpecificCost(TScope sc, int ge) const {
 void TEMScenario::AddCosts(int Opt) const {
   const TEMScenarioOption* option = EMOption(Opt);
   if (!option) return;
-  ForEachBuilt(*option, [Opt](TRealProzess& process, int No, double Size, double Hours) {
-    process.AddKosten(Opt, No, Size, Hours);
-  });
+  ForEachBuilt(*option, [Opt](const TBuilt& built) { built.BookCost(Opt); });
   auto gridCost = [Opt](TProzess* grid, double exchange) {
     if (grid && exchange != 0) grid->AddCost(Opt, TKindOfCost::c_Fuel, exchange * grid->GetErzeugnisKosten());
   };

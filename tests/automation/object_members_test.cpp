@@ -51,7 +51,7 @@ using shelltest::TStartedShell;
 
 const std::string kNullGUID = GUIDToString(NullGUID);
 /// A process whose cost chain does not reach the refinery.
-constexpr const char* kCreditedByRefinery = "Natural gas pipeline";
+constexpr const char* kCreditedByRefinery = "Natural gas boiler";
 
 /// What ends the status of every failed call of `member`: its own suffix or
 /// " at " and its name.
@@ -651,32 +651,42 @@ TEST_F(TObjectMembersTest, ATreatmentsCapacityRangeSetIsTheRangeReadBack) {
   EXPECT_EQ(scr.CapacityTo(), 500.0);
 }
 
-// The refinery makes 0.25 TJ of heavy fuel oil per TJ of diesel and shares
-// its burdens by energy: the heavy fuel oil carries its fifth, and nothing is
-// credited. Given a credited process X, the cost of diesel therefore stays
-// what it is under the energy rule; only under the credit rule is the
-// co-product credited, 0.25 TJ x the cost of X per TJ of diesel.
-TEST_F(TObjectMembersTest, ACoProductIsCreditedInTheCostOnlyUnderTheCreditRule) {
+// The refinery makes 0.25 TJ of heavy fuel oil per TJ of diesel. Its cost
+// record allocates nothing, whatever rule shares its burdens in the balance:
+// a co-product with a credited process is credited at that process's cost.
+// Diesel costs 8 907.11 € per TJ while the oil is credited to no process;
+// credited to the gas boiler (12 959.8 € per TJ of heat) it costs
+// 8 907.11 − 0.25 × 12 959.8 = 5 667.15 € per TJ under every rule.
+TEST_F(TObjectMembersTest, ACoProductWithACreditedProcessIsCreditedInTheCostUnderEveryRule) {
   auto& refinery = dynamic_cast<TUmwandlung&>(*Processes().GetLirvoObjectByName("Refinery"));
   auto& credited = dynamic_cast<TProzess&>(*Processes().GetLirvoObjectByName(kCreditedByRefinery));
-  std::int32_t r = 0;
-  while (Processes().Process(r) != &refinery) ++r;
-  ASSERT_EQ(refinery.GetAllocation(), TAllocation::allocEnergy);
-  const double plain = std::get<double>(Value("GetProcessOutputCost", {r}));
-  refinery.SetCreditProcess(0, &credited);
-  const double costOfX = credited.GetErzeugnisKosten();
-  ASSERT_GT(costOfX, 0);
-  struct TCase {
-    TAllocation Rule;
-    double Expected;
+  const auto index = [this](const TProzess& process) {
+    std::int32_t i = 0;
+    while (Processes().Process(i) != &process) ++i;
+    return i;
   };
-  const TCase cases[] = {{TAllocation::allocEnergy, plain}, {TAllocation::allocCredit, plain - 0.25 * costOfX}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Rule));
-    refinery.SetAllocation(c.Rule);
-    ASSERT_EQ(refinery.GetAllocation(), c.Rule);
-    EXPECT_NEAR(std::get<double>(Value("GetProcessOutputCost", {r})), c.Expected, 1e-9 * plain);
+  const auto cost = [&](const TProzess& process) {
+    const TValue read = Value("GetProcessOutputCost", {index(process)});
+    EXPECT_EQ(LastError(), ge_OK);
+    return std::get<double>(read);
+  };
+  ASSERT_EQ(refinery.GetAllocation(), TAllocation::allocEnergy);
+  const double plain = cost(refinery);
+  EXPECT_NEAR(plain, 8907.11, 0.005);
+  refinery.SetCreditProcess(0, &credited);
+  const double costOfBoiler = cost(credited);
+  EXPECT_NEAR(costOfBoiler, 12959.8, 0.05);
+  for (const TAllocation rule :
+       {TAllocation::allocEnergy, TAllocation::allocMass, TAllocation::allocNone, TAllocation::allocCredit}) {
+    SCOPED_TRACE(static_cast<int>(rule));
+    refinery.SetAllocation(rule);
+    ASSERT_EQ(refinery.GetAllocation(), rule);
+    EXPECT_NEAR(cost(refinery), plain - 0.25 * costOfBoiler, 1e-9 * plain);
+    EXPECT_NEAR(cost(refinery), 5667.15, 0.005);
   }
+  // Credited to no process, the oil is credited nowhere.
+  refinery.SetCreditProcess(0, nullptr);
+  EXPECT_NEAR(cost(refinery), plain, 1e-9 * plain);
 }
 
 TEST_F(TObjectMembersTest, TheInputOfARecoveringConversionIsAskedInMassPerUnitOfOutput) {

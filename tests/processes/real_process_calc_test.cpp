@@ -537,16 +537,15 @@ TEST(RealProcessCalc, CostRecordOfOnePlant) {
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Fixed), 20);
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Var), 36);       // 2 × 18
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Aux), 9);        // 0.1 × 18 × 5
-  // The co-product's 0.05 × 18 × 10 would be credited only under the credit
-  // rule, which a process without allocation never follows: its push credits
-  // nothing, and neither does its cost.
-  EXPECT_DOUBLE_EQ(r->GetYearly(c_Credit), 0);
+  // The record allocates nothing: the co-product is credited at its credited
+  // process's cost whatever rule the push follows, 0.05 × 18 × 10.
+  EXPECT_DOUBLE_EQ(r->GetYearly(c_Credit), 9);
   n.Plant.Allocation = TAllocation::allocCredit;
-  EXPECT_DOUBLE_EQ(n.Plant.GetCostData(5000, 1)->GetYearly(c_Credit), 9);  // 0.05 × 18 × 10
+  EXPECT_DOUBLE_EQ(n.Plant.GetCostData(5000, 1)->GetYearly(c_Credit), 9);
   n.Plant.Allocation = TAllocation::allocNone;
   // Freight of the oil: 18 × 0.1 × 3 kg × 50 km / 1000 × 0.2 per unit.
   EXPECT_DOUBLE_EQ(r->GetYearly(c_Transport), 18 * 0.1 * 3 * 0.05 * 0.2);
-  EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 9 + 0.054) / 18);
+  EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 9 - 9 + 0.054) / 18);
   EXPECT_DOUBLE_EQ(n.Plant.GetProcessCostNoInput(), (75 + 20 + 36) / 18.0);
 
   Q6().IncludeTransport = false;
@@ -599,7 +598,7 @@ TEST(RealProcessCalc, CostCircleHasNoValueInsteadOfEndlessRecursion) {
   TRealEnv env;
   TTestRealProcess& a = env.Add("A");
   TTestRealProcess& b = env.Add("B");
-  // Each credits the other, which the cost follows under the credit rule.
+  // Each credits the other, and the cost credits each at the other's cost.
   a.Allocation = TAllocation::allocCredit;
   b.Allocation = TAllocation::allocCredit;
   a.SetCreditProcess(0, &b);
@@ -615,16 +614,15 @@ TEST(RealProcessCalc, BookingScopeWalksEachProductCostOnce) {
   TRealEnv env;
   TCostNetwork n(env);
   n.AddLines();
-  // No credit: a process without allocation credits nothing.
-  const double cost = (75 + 20 + 36 + 9 + 0.054) / 18;
+  const double cost = (75 + 20 + 36 + 9 - 9 + 0.054) / 18;
   {
     TBookingScope scope({});
     EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);
     n.Oil.SetVarKosten(50);
     EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);  // the first walk's answer
-    EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 90 + 0.054) / 18);
+    EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
   }
-  EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), (75 + 20 + 36 + 90 + 0.054) / 18);
+  EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
 }
 
 // ---- Employment --------------------------------------------------------------------------

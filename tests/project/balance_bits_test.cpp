@@ -68,6 +68,9 @@ TEST(BalanceBits, GeneratedProjectsKeepEveryBitOfTheirResults) {
 // Scenario 0's hashes follow the investment its power plants book for the
 // demand: the plant's investment with its flue-gas stages, as the annuity of
 // its product cost counts it (default_project_test works the figures).
+// Scenario 4's follow the regional grid's costs: its capital, fixed and
+// variable cost, no input cost for the power it carries (the cost window's
+// tests work the figures).
 TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   struct TCase {
     int scenario;
@@ -82,7 +85,7 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
                        TCase{0, 4, "aa187315f48f99db"}, TCase{1, 4, "818c415f4241c2be"},
                        TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
                        TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
-                       TCase{4, 2, "213a719c426c29f8"}, TCase{4, 4, "d4dbdd2533402e5d"}}) {
+                       TCase{4, 2, "802bc3c2def9a058"}, TCase{4, 4, "d3517867fcbb139d"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));
@@ -106,7 +109,7 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
   for (const TCase c : {TCase{0, "690cd3370c829f5c"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
-                       TCase{3, "7925a3e05476e595"}, TCase{4, "c4b7786ecbb69120"}}) {
+                       TCase{3, "7925a3e05476e595"}, TCase{4, "9e7eb447b16a3050"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));
     Q6().LowerCalcState(TCalcState::OutOfDate);

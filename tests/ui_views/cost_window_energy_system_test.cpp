@@ -305,6 +305,70 @@ TEST_F(CostWindowOfAnEnergySystem, ExplainsTheInvestmentTheBalanceBooksAndTheAnn
   EXPECT_NEAR(coal->GetKosten(1, TKindOfCost::c_Annuity), 0.0582782 * (1.2e9 + kCoalStages), 1e-6 * 1.0e8);
 }
 
+// The grid of the regional power system by hand: one line of 10 000 MW over
+// 100 km at 100 M€ per km, 40 years at 5 %: 10 G€ × 0.0582782 = 582.782 M€ of
+// capital cost a year, and 1.5 M€ per km fixed: 150 M€. It carries the demand
+// with its 5 % loss, 1.05 × 60 000 = 63 000 TJ in 2025 and 1.05 × 62 000 =
+// 65 100 TJ in 2035; at a variable cost of 2 € per TJ that is 126 000 € and
+// 130 200 €. The electricity it carries is the plants' and the exchange's,
+// which book it: the grid buys none of it. The year 2025 comes to the plants'
+// 764.63 M€, the exchange's 102.10 M€ and the grid's 732.78 M€: 1.59951E9 €,
+// 26 658.5 € per TJ demanded (the grid used to pay again for 180 000 TJ of
+// the mix's power a year, 1.25278E9 €, in every year).
+TEST_F(CostWindowOfAnEnergySystem, TheGridBooksItsOwnCostsNotTheEnergyItCarries) {
+  auto* grid = dynamic_cast<TRealProzess*>(ProjectProcesses()->GetLirvoObjectByName("Stromnetz"));
+  ASSERT_NE(grid, nullptr);
+  const double w = UnitCurrency().w();
+  constexpr double kAnnuity = 10e9 * 0.0582782;
+  constexpr double kFixed = 1.5e6 * 100;
+  /// The figure of the explanation's row of `process` and cost `kind`; NaN without one.
+  const auto row = [](const std::string& html, const std::string& process, const std::string& kind) {
+    for (const TRow& r : TableRows(html))
+      if (r.size() > 2 && r[0].Text == process && r[1].Text == kind) return RowFigure(r).value_or(std::nan(""));
+    return std::nan("");
+  };
+  struct TCase {
+    int Option;
+    double CarriedTJ;
+  };
+  const TCase years[] = {{1, 63000}, {3, 65100}};
+  for (const double var : {0.0, 2.0}) {
+    SCOPED_TRACE("variable cost " + std::to_string(var));
+    grid->SetVarKosten(var);
+    ASSERT_NE(Compute("Regionales Stromsystem"), nullptr);
+    TFormResultCost* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->SetScope(TScope::sc_Total);
+    for (const TCase& year : years) {
+      SCOPED_TRACE(year.Option);
+      const std::string html = Explanation(*window, 1, year.Option);
+      EXPECT_NEAR(row(html, "Stromnetz", "Kapitalkosten"), kAnnuity * w, kShown * kAnnuity * w) << html;
+      EXPECT_NEAR(row(html, "Stromnetz", "Fixe Kosten"), kFixed * w, kShown * kFixed * w) << html;
+      EXPECT_TRUE(std::isnan(row(html, "Stromnetz", "Brennstoff-/Inputkosten"))) << html;
+      if (var == 0) {
+        EXPECT_TRUE(std::isnan(row(html, "Stromnetz", "Variable Kosten"))) << html;
+      } else {
+        EXPECT_NEAR(row(html, "Stromnetz", "Variable Kosten"), var * year.CarriedTJ * w,
+                    kShown * var * year.CarriedTJ * w)
+            << html;
+      }
+      EXPECT_NEAR(grid->GetKosten(year.Option, TKindOfCost::c_Var), var * year.CarriedTJ, 1e-9 * year.CarriedTJ);
+      EXPECT_EQ(grid->GetKosten(year.Option, TKindOfCost::c_Fuel), 0);
+      // The cell and the cost per TJ demanded follow.
+      const double cell = Shown(*window, 1, year.Option);
+      EXPECT_NEAR(ExplainedTotal(html, 1), cell, kShown * cell);
+      const double demand = year.CarriedTJ / 1.05;
+      EXPECT_NEAR(Shown(*window, 5, year.Option) * demand, cell, 1e-9 * cell);
+    }
+    if (var == 0) {
+      const double cell = Shown(*window, 1, 1);
+      EXPECT_NEAR(cell, 1.59951e9 * w, 1e-5 * 1.59951e9 * w);
+      EXPECT_NEAR(Shown(*window, 5, 1), 26658.5 * w, 1e-5 * 26658.5 * w);
+      Shoot(*window, "cost_results_energy_system_grid.png");
+    }
+  }
+}
+
 TEST_F(CostWindowOfAnEnergySystem, TheChainAnalysisOfAFuelMixerExplainsItsFuelCost) {
   // "Prozesskettenanalyse" of the hard-coal blend (a fuel mixer) for 1 TJ:
   // the whole chain's internal cost is the blend's fuel cost, 1 TJ × the
