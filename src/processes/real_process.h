@@ -60,11 +60,23 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 /// own mass once more (as the links book it). 0 without transport process.
 double TransportPerUnit(TTransportLink& link);
 
-/// The price of one unit of `product` delivered by `supplier`, as a process
-/// pays for its main input: the product's price and the freight the supplier
-/// carries it with (CarriedFreightCostStep); without a price, the supplier's
-/// product cost, which counts that freight itself; 0 without either.
-TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier);
+/// What a line pays for a product that has no price of its own.
+enum class TUnpricedLine : std::uint8_t {
+  /// The supplier's product cost, which counts the freight it carries (a
+  /// main input, a vehicle's fuel); 0 without supplier.
+  SupplierCost,
+  /// The price alone: 0 for a product priced at 0, undefined (NaN) without
+  /// a product (an auxiliary line, which is costed by prices only).
+  PriceAlone,
+};
+
+/// What a buyer pays for one unit of `product` bought from `supplier`, the
+/// one answer for every line that buys at a price (main input, fuels,
+/// auxiliary lines): the product's price and every freight the supplier
+/// carries it with (CarriedFreightCostStep, a mixer's inputs and those of
+/// the mixers it draws from); a product without a price follows `unpriced`.
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier,
+                                       TUnpricedLine unpriced = TUnpricedLine::SupplierCost);
 
 /// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
 /// or holding one transport link (supplier, consumption per output unit,
