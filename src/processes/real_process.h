@@ -628,8 +628,9 @@ class TRealProzess : public TProzess {
   /// sends it to the main input line (MainInputChain applied to one unit).
   /// Every place that counts the main input asks this: the push, the cost
   /// of the input and of its transport, the demand at the supplier and at
-  /// the input's transport, the re-booked energy demand, automation and the
-  /// exports. It is worked on the whole output, before any allocation.
+  /// the input's transport, the re-booked energy demand and the exports
+  /// (automation asks MainInputPerOutputInOwnUnit). It is worked on the
+  /// whole output, before any allocation.
   /// Outside a balance the process is brought up to date first, as
   /// GetNetEta does; a kind's refusal (an efficiency of 0) is raised.
   double MainInputPerOutput();
@@ -644,6 +645,11 @@ class TRealProzess : public TProzess {
   /// product the main input line carries (0 without one), what its
   /// transport carries per unit of output.
   double MainInputMassPerOutput();
+  /// MainInputPerOutput in the process's own input unit, the one its
+  /// efficiency relates the output to (a product conversion counts an energy
+  /// carrier in kg, where the push asks the supplier for TJ): the input per
+  /// unit of output as the process states it, with the loss the push adds.
+  double MainInputPerOutputInOwnUnit();
   void PrefetchPushData() const override;
   void PrefetchResultData() const override;
 
@@ -659,6 +665,10 @@ class TRealProzess : public TProzess {
   /// unit per unit here; the kinds with a main input give theirs. EQ6Error
   /// (naming the process) for factors a push cannot work with.
   virtual TPushChain MainInputChain() const;
+  /// How many units of the supplier's output one unit of main input counts
+  /// as the process states it (the step of MainInputChain that changes the
+  /// unit): 1 here, where both are the same unit.
+  virtual double SupplierUnitsPerOwnInputUnit() const;
   /// What carrying the main input of `turnover` units of output costs: its
   /// mass over the input transport's distance at the transport's product
   /// cost; 0 without input transport or while transports are switched off.

@@ -522,6 +522,10 @@ double TRealProzess::OutputForMainInput(double input) {
   return input;
 }
 
+double TRealProzess::MainInputPerOutputInOwnUnit() { return MainInputPerOutput() / SupplierUnitsPerOwnInputUnit(); }
+
+double TRealProzess::SupplierUnitsPerOwnInputUnit() const { return 1; }
+
 double TRealProzess::MainInputMassPerOutput() {
   // The push's transport carries the line's product: the supplier's output.
   const TLirvoObject* product = FLEingang ? FLEingang->GetProduct() : nullptr;
