@@ -431,9 +431,10 @@ void GetProcessInputValue(TSessionState& state, TCall& call) {
     CheckRange(j, 0, mixer->AnzahlEingaenge() - 1, "mixer input");
     call.Result = mixer->GetInputValue(j);
   } else if (process && HasEntry(state, j, 0, 0, "Input (0, the main input)", process->GetName())) {
-    // Input per unit of output in the supplier's unit, as the push sends it.
+    // Input per unit of output in the process's own input unit (kg of coal
+    // per kg of steel), with the loss the push adds on the way.
     auto* real = dynamic_cast<TRealProzess*>(process);
-    call.Result = real ? real->MainInputPerOutput() : 1.0 / process->GetNetEta();
+    call.Result = real ? real->MainInputPerOutputInOwnUnit() : 1.0 / process->GetNetEta();
   }
 }
 

@@ -223,6 +223,8 @@ double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
 
 TPushChain TPUmwandlung::MainInputChain() const { return TPushChain().Times(InputFactor()).Over(EtaDivisor()); }
 
+double TPUmwandlung::SupplierUnitsPerOwnInputUnit() const { return InputFactor(); }
+
 void TPUmwandlung::AddVorleistung() {
   TUmwandlung::AddVorleistung();
   TTransportLink* input = InputLink();

@@ -189,6 +189,9 @@ class TPUmwandlung : public TUmwandlung {
   /// becomes an energy demand on the carrier's supplier. EQ6Error naming the
   /// process for an efficiency of 0 or an energy factor that is no number.
   TPushChain MainInputChain() const override;
+  /// The energy factor while using energy (TJ of the carrier per kg counted),
+  /// else 1 (InputFactor).
+  double SupplierUnitsPerOwnInputUnit() const override;
 
  private:
   /// The factor the input demand and price are scaled by: the energy factor

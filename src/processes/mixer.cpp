@@ -389,9 +389,17 @@ TSupplyStep<double> TDispatcher::ErzeugnisKostenStep() {
 }
 
 TSupplyStep<double> TDispatcher::CarriedFreightCostStep() {
-  if (FBezug == 0) co_return 0.0;
+  // Mixers supplying each other: the inner one adds nothing.
+  const TWalkGuard guard(*this, TMixerWalk::Freight);
+  if (guard.Reentered() || FBezug == 0) co_return 0.0;
   double freight = 0;
-  for (int i = 0; i < AnzahlEingaenge(); ++i) freight += co_await FreightCostStep(i);
+  for (int i = 0; i < AnzahlEingaenge(); ++i) {
+    freight += co_await FreightCostStep(i);
+    // A mixer among the suppliers has its own inputs carried: the push books
+    // that freight too, on every unit this input draws.
+    if (TProzess* supplier = GetNthInputProcess(i))
+      freight += GetInputValue(i) * co_await supplier->CarriedFreightCostStep();
+  }
   co_return freight / FBezug;
 }
 

@@ -31,8 +31,9 @@ enum class TMixerWalk : std::uint8_t {
   Snap,         ///< MatchesSnap
   Beladung,     ///< load factor of a vehicle mixer
   Goods,        ///< goods or passenger transport of a vehicle mixer
+  Freight,      ///< CarriedFreightCostStep
 };
-inline constexpr std::size_t kMixerWalkCount = 9;
+inline constexpr std::size_t kMixerWalkCount = 10;
 
 /// Base of the mixers (class code "A15"; it answers the base process's tag,
 /// only its kinds are created and stored).
@@ -187,8 +188,10 @@ class TDispatcher : public TProzess {
   /// re-entry.
   double GetErzeugnisKosten() final;
   TSupplyStep<double> ErzeugnisKostenStep() override;
-  /// The cost of the freight of the carried inputs per unit of output: the
-  /// sum of FreightCostStep over the basis; 0 while the basis is 0.
+  /// The cost of the freight of the carried inputs per unit of output, as
+  /// the push books it: each input's own freight (FreightCostStep) and, by
+  /// its value, what its supplier carries in turn (a mixer among the
+  /// suppliers), over the basis; 0 while the basis is 0 and on re-entry.
   TSupplyStep<double> CarriedFreightCostStep() override;
   /// The empty record with the cost of a unit of output (UnitCostStep) as
   /// its variable process cost.

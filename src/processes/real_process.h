@@ -60,11 +60,23 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 /// own mass once more (as the links book it). 0 without transport process.
 double TransportPerUnit(TTransportLink& link);
 
-/// The price of one unit of `product` delivered by `supplier`, as a process
-/// pays for its main input: the product's price and the freight the supplier
-/// carries it with (CarriedFreightCostStep); without a price, the supplier's
-/// product cost, which counts that freight itself; 0 without either.
-TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier);
+/// What a line pays for a product that has no price of its own.
+enum class TUnpricedLine : std::uint8_t {
+  /// The supplier's product cost, which counts the freight it carries (a
+  /// main input, a vehicle's fuel); 0 without supplier.
+  SupplierCost,
+  /// The price alone: 0 for a product priced at 0, undefined (NaN) without
+  /// a product (an auxiliary line, which is costed by prices only).
+  PriceAlone,
+};
+
+/// What a buyer pays for one unit of `product` bought from `supplier`, the
+/// one answer for every line that buys at a price (main input, fuels,
+/// auxiliary lines): the product's price and every freight the supplier
+/// carries it with (CarriedFreightCostStep, a mixer's inputs and those of
+/// the mixers it draws from); a product without a price follows `unpriced`.
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier,
+                                       TUnpricedLine unpriced = TUnpricedLine::SupplierCost);
 
 /// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
 /// or holding one transport link (supplier, consumption per output unit,
@@ -624,8 +636,9 @@ class TRealProzess : public TProzess {
   /// sends it to the main input line (MainInputChain applied to one unit).
   /// Every place that counts the main input asks this: the push, the cost
   /// of the input and of its transport, the demand at the supplier and at
-  /// the input's transport, the re-booked energy demand, automation and the
-  /// exports. It is worked on the whole output, before any allocation.
+  /// the input's transport, the re-booked energy demand and the exports
+  /// (automation asks MainInputPerOutputInOwnUnit). It is worked on the
+  /// whole output, before any allocation.
   /// Outside a balance the process is brought up to date first, as
   /// GetNetEta does; a kind's refusal (an efficiency of 0) is raised.
   double MainInputPerOutput();
@@ -640,6 +653,11 @@ class TRealProzess : public TProzess {
   /// product the main input line carries (0 without one), what its
   /// transport carries per unit of output.
   double MainInputMassPerOutput();
+  /// MainInputPerOutput in the process's own input unit, the one its
+  /// efficiency relates the output to (a product conversion counts an energy
+  /// carrier in kg, where the push asks the supplier for TJ): the input per
+  /// unit of output as the process states it, with the loss the push adds.
+  double MainInputPerOutputInOwnUnit();
   void PrefetchPushData() const override;
   void PrefetchResultData() const override;
 
@@ -655,6 +673,10 @@ class TRealProzess : public TProzess {
   /// unit per unit here; the kinds with a main input give theirs. EQ6Error
   /// (naming the process) for factors a push cannot work with.
   virtual TPushChain MainInputChain() const;
+  /// How many units of the supplier's output one unit of main input counts
+  /// as the process states it (the step of MainInputChain that changes the
+  /// unit): 1 here, where both are the same unit.
+  virtual double SupplierUnitsPerOwnInputUnit() const;
   /// What carrying the main input of `turnover` units of output costs: its
   /// mass over the input transport's distance at the transport's product
   /// cost; 0 without input transport or while transports are switched off.

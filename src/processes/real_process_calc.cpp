@@ -46,12 +46,6 @@ double SpecWeightOf(const TLirvoObject* product) {
   return p ? p->GetSpecWeight() : 0;
 }
 
-/// The fixed price of a product; NaN without product (the cost is undefined).
-double PriceOf(const TLirvoObject* product) {
-  const TProdukt* p = AsProdukt(product);
-  return p ? p->VarKosten() : kNaN;
-}
-
 double LhvHhvFactorOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
   return p ? p->LHVHHVFactor() : 1.0;
@@ -76,11 +70,13 @@ double TransportPerUnit(TTransportLink& link) {
   return t;
 }
 
-TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier) {
+TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* supplier, TUnpricedLine unpriced) {
   const TProdukt* priced = AsProdukt(product);
+  if (!priced && unpriced == TUnpricedLine::PriceAlone) co_return kNaN;
   const double price = priced ? priced->VarKosten() : 0;
   if (!supplier) co_return price;
-  if (price == 0) co_return co_await supplier->ErzeugnisKostenStep();
+  if (price == 0)
+    co_return unpriced == TUnpricedLine::SupplierCost ? co_await supplier->ErzeugnisKostenStep() : 0.0;
   co_return price + co_await supplier->CarriedFreightCostStep();
 }
 
@@ -187,10 +183,13 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   for (const std::unique_ptr<TTransportLink>& slot : FLAuxProduct.Slots()) {
     TTransportLink* link = slot.get();
     if (!link) continue;
-    // The supplier's output is all the cost needs: its link answers it
-    // without a cast of the target.
-    if (const ILinkedProcess* supplier = link->Supplier())
-      r->AddAuxCost(link->Value() * auxTurnover * PriceOf(supplier->GetErzeugnis()));
+    // The line pays what its supplier delivers at: the product's price and
+    // the freight the supplier carries it with.
+    if (ILinkedProcess* supplier = link->Supplier()) {
+      const double price = co_await DeliveredPriceStep(supplier->GetErzeugnis(),
+                                                       LinkedProzess(supplier), TUnpricedLine::PriceAlone);
+      r->AddAuxCost(link->Value() * auxTurnover * price);
+    }
     if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports) {
       const double cost = co_await transport->ErzeugnisKostenStep();
       r->AddTransportCost(auxTurnover * TransportPerUnit(*link) * cost);
@@ -199,9 +198,12 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   // Slots past the kept ones hold no line and cost nothing.
   const int energies = std::min(nAux, AESlots());
   for (int i = 1; i <= energies; ++i) {
-    const TProzess* supplier = GetAESource(i);
+    TProzess* supplier = GetAESource(i);
     const double consumption = GetAEVerbrauch(i);
-    if (supplier) r->AddAuxCost(consumption * turnover * PriceOf(supplier->GetErzeugnis()));
+    if (supplier) {
+      const double price = co_await DeliveredPriceStep(supplier->GetErzeugnis(), supplier, TUnpricedLine::PriceAlone);
+      r->AddAuxCost(consumption * turnover * price);
+    }
     if (TProzess* transport = GetAETransportSystem(i); transport && transports) {
       const double weight = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
       const double cost = co_await transport->ErzeugnisKostenStep();
@@ -535,6 +537,10 @@ double TRealProzess::OutputForMainInput(double input) {
   }
   return input;
 }
+
+double TRealProzess::MainInputPerOutputInOwnUnit() { return MainInputPerOutput() / SupplierUnitsPerOwnInputUnit(); }
+
+double TRealProzess::SupplierUnitsPerOwnInputUnit() const { return 1; }
 
 double TRealProzess::MainInputMassPerOutput() {
   // The push's transport carries the line's product: the supplier's output.

@@ -707,10 +707,13 @@ TEST_F(TObjectMembersTest, TheInputOfARecoveringConversionIsAskedInMassPerUnitOf
   EXPECT_NEAR(std::get<double>(read), kgPerTJ / 0.4, 1e-9 * kgPerTJ);
 }
 
-// What the members answer of a process's main input is what its push sends.
-// The bundled power grid loses 5 % on the way: 1.05 units per unit delivered;
-// the gas pipeline 0.1 %: 1.001. The bundled steel works (0.65 kg of coal per
-// kg of steel, 600 t/h × 8 000 h) with its coal carried 100 km by the diesel
+// What the members answer of a process's main input is what its push sends,
+// in the process's own input unit. The bundled power grid loses 5 % on the
+// way: 1.05 units per unit delivered; the gas pipeline 0.1 %: 1.001. The
+// bundled steel works states its efficiency as 1 / 0.65 kg of steel per kg of
+// coal: 0.65 kg of coal per kg of steel, though its push asks the mine for
+// TJ (0.65 kg × 26.848 MJ/kg = 1.745E-5 TJ). The steel works (600 t/h ×
+// 8 000 h) with its coal carried 100 km by the diesel
 // freight train pays 3.12E6 t × 100 km × 0.00806182 €/t km = 2.515E6 €/a,
 // 0.000524 €/kg of its 4.8E9 kg: its product cost goes 0.33202 → 0.33255.
 TEST_F(TObjectMembersTest, TheMainInputIsAnsweredAsThePushSendsIt) {
@@ -731,6 +734,7 @@ TEST_F(TObjectMembersTest, TheMainInputIsAnsweredAsThePushSendsIt) {
   const TCase cases[] = {
       {"Power grid", "GetProcessInputValue", {std::int32_t{0}}, 1.05, 1e-12},
       {"Natural gas pipeline", "GetProcessInputValue", {std::int32_t{0}}, 1.001, 1e-12},
+      {"Integrated steel works", "GetProcessInputValue", {std::int32_t{0}}, 0.65, 1e-12},
       {"Integrated steel works", "GetProcessOutputCost", {}, 0.33255, 5e-6},
   };
   for (const TCase& c : cases) {

@@ -343,6 +343,8 @@ TEST(MixerCircle, EveryWalkEndsWithTheInnerMixerAnsweringNeutrally) {
   EXPECT_DOUBLE_EQ(c.A.GetNetEta(), 0.5 * 0.3 + 0.5 * 0.4);
   EXPECT_DOUBLE_EQ(c.A.GetProcessCostNoInput(), 0.5 * (0.5 * 8) + 0.5 * 4);
   EXPECT_DOUBLE_EQ(c.A.GetCostData(1, 1)->ProcessVar, 0.5 * 12.5 + 0.5 * 10);
+  // What a buyer pays beyond the price ends its walk too: nothing is carried.
+  EXPECT_DOUBLE_EQ(c.A.CarriedFreightCostStep().Run(), 0);
   // Re-booking 1 on A: ½ on P, ½ on B of which ¼ reaches Q; the way back to A ends.
   c.A.KeaUmbuchung(1, 1, 1);
   EXPECT_DOUBLE_EQ(c.P.Kea, 0.5);

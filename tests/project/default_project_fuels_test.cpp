@@ -321,5 +321,115 @@ TEST_F(DefaultProjectFuels, ThePlantFedByAFuelMixerPaysTheFreightOfItsCarriedLin
   Q6().IncludeTransport = true;
 }
 
+TEST_F(DefaultProjectFuels, APlantFedByABlendOfBlendsPaysTheFreightOfEveryCarriedLine) {
+  // An outer yard mixes 0.5 of the hard coal blend with 0.5 of the Colombian
+  // coal railed from Rotterdam, that line railed 50 km more by the diesel
+  // freight train; the blend's own line 1 (60 % Ruhr coal) is railed 100 km.
+  // Hard coal: 37.2467 t per TJ; the train 0.008 061 8 € per t·km. Per TJ of
+  // the outer blend:
+  //   outer line: 0.5 × 37.2467 × 50           =   931.17 t·km,  7.5069 €
+  //   inner line: 0.5 × 0.6 × 37.2467 × 100    = 1 117.40 t·km,  9.0083 €
+  // so a TJ delivered costs 2 700 + 16.5152 = 2 716.515 €, the outer yard's
+  // own product cost. The blend plant (η 0.4) burns 2.5 TJ per TJ of power:
+  // 2 327.9 t·km (18.767 €) and 2 793.5 t·km (22.521 €), a fuel cost of
+  // 6 750 + 41.288 = 6 791.288 € per TJ of power.
+  auto& blend = Named<TFuelMixer>(TCollectionSlot::Processes, "Hard coal blend");
+  auto& train = Named<TGueterVerkehr>(TCollectionSlot::Processes, "Diesel freight train");
+  auto& rail = Named<TProzess>(TCollectionSlot::Processes, "Coal by rail Rotterdam–power plant");
+  auto& plant = Named<TEUmwandlung>(TCollectionSlot::Processes, "Hard coal blend power plant");
+  auto& coal = Named<TFBrennstoff>(TCollectionSlot::Products, "Hard coal");
+  auto& yard = projtest::AddTo<TFuelMixer>(TCollectionSlot::Processes, "Mischkohle-Lager",
+                                           projtest::TestGUID(0x59415244, 1));
+  yard.SetErzeugnis(&coal);
+  yard.AddEingang(&blend, nullptr, 0.5);
+  yard.AddEingang(&rail, &train, 0.5);
+  yard.SetTransportLength(1, 50);
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+  plant.SetInputProcess(&yard);
+
+  const double tonnesPerTJ = coal.GetSpecWeight() / 1000;
+  const double perTonneKm = train.GetErzeugnisKosten();
+  ASSERT_NEAR(tonnesPerTJ, 37.2467, 5e-5);
+  ASSERT_NEAR(perTonneKm, 0.0080618, 5e-8);
+  const double outerTonneKm = 0.5 * tonnesPerTJ * 50;
+  const double innerTonneKm = 0.5 * 0.6 * tonnesPerTJ * 100;
+  EXPECT_NEAR(2.5 * outerTonneKm, 2327.9, 0.05);
+  EXPECT_NEAR(2.5 * innerTonneKm, 2793.5, 0.05);
+  const double delivered = 2700 + (outerTonneKm + innerTonneKm) * perTonneKm;
+  EXPECT_NEAR(delivered, 2716.515, 5e-4);
+  EXPECT_NEAR(yard.GetErzeugnisKosten(), delivered, 1e-9 * delivered);
+  EXPECT_NEAR(plant.GetInputCost(), delivered, 1e-9 * delivered);
+  EXPECT_NEAR(2.5 * plant.GetInputCost(), 6791.288, 5e-4);
+
+  // The balance books what the price counts: the freight the two yards ask
+  // of the train, and the plant's cost beside it.
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  MakeScenarioCurrent(scenarios, Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Hard coal blend"));
+  ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+  ASSERT_NEAR(plant.GetUmsatz(1), 1, 1e-12);
+  EXPECT_NEAR(yard.NachfrageBei(&train, 1), 2.5 * outerTonneKm, 1e-6);
+  EXPECT_NEAR(blend.NachfrageBei(&train, 1), 2.5 * innerTonneKm, 1e-6);
+  // 13 687.27 € per TJ of power with its fuel at 6 750 €, now 6 791.288.
+  EXPECT_NEAR(plant.GetKosten(1, TKindOfCost::c_Fuel), 13687.27 + 41.288, 0.005);
+}
+
+TEST_F(DefaultProjectFuels, AnAuxiliaryLineFedByAMixerPaysTheFreightOfItsCarriedLine) {
+  // The blend's line 1 (60 % Ruhr coal) railed 100 km: 0.6 × 37.2467 t ×
+  // 100 km × 0.008 061 8 € per t·km = 18.0166 € per TJ of blend on top of the
+  // coal's 2 700 €. A line that draws the blend pays 2 718.0166 € per TJ:
+  //   cement works, kiln fuel (auxiliary energy 1) 2.1E-6 TJ per kg:
+  //     0.00567 € → 0.005 707 83 € per kg;
+  //   steel works, a further auxiliary product of 6E-5 TJ per kg:
+  //     0.162 € → 0.163 081 € per kg.
+  // The material scenario asks 1 000 kg of each (options 1 and 2) and books
+  // their product cost.
+  auto& blend = Named<TFuelMixer>(TCollectionSlot::Processes, "Hard coal blend");
+  auto& train = Named<TGueterVerkehr>(TCollectionSlot::Processes, "Diesel freight train");
+  auto& cement = Named<TPUmwandlung>(TCollectionSlot::Processes, "Cement works");
+  auto& steel = Named<TPUmwandlung>(TCollectionSlot::Processes, "Integrated steel works");
+  cement.SetAESource(1, &blend);
+  ASSERT_NEAR(cement.GetAEVerbrauch(1), 2.1e-6, 1e-18);
+  const int line = steel.GetMaxHP() + 1;
+  steel.SetAPSource(line, &blend);
+  steel.SetAPVerbrauch(line, 6e-5);
+
+  struct TCase {
+    TPUmwandlung* Process;
+    int Option;
+    double TJPerKg;
+  };
+  const TCase cases[] = {{&cement, 2, 2.1e-6}, {&steel, 1, 6e-5}};
+  auto& scenario = Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Basic materials and final energy");
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  const auto booked = [&](const TCase& c) {
+    MakeScenarioCurrent(scenarios, scenario);
+    EXPECT_TRUE(CalcBalance()) << LastBalanceReport();
+    return c.Process->GetKosten(c.Option, TKindOfCost::c_Fuel);
+  };
+  // What the cost page shows as auxiliary costs per kg, from the cost record.
+  const auto auxPerKg = [](TPUmwandlung& process) {
+    return process.GetCostData(process.Benutzung(), process.GetLeistung())->GetSpec(TKindOfCost::c_Aux);
+  };
+  std::map<const TProzess*, std::pair<double, double>> before;
+  for (const TCase& c : cases) before[c.Process] = {auxPerKg(*c.Process), booked(c)};
+
+  blend.SetTransportSystem(0, &train);
+  blend.SetTransportLength(0, 100);
+  // Hard coal of 26.848 04 MJ/kg: 1000 / 26.848 04 = 37.2467 t per TJ.
+  ASSERT_NEAR(train.GetErzeugnisKosten(), 0.0080618, 5e-8);
+  const double freight = 0.6 * (1000 / 26.84804) * 100 * train.GetErzeugnisKosten();
+  ASSERT_NEAR(freight, 18.0166, 5e-5);
+  EXPECT_NEAR(2.1e-6 * (2700 + freight), 0.0057078, 5e-8);
+  EXPECT_NEAR(6e-5 * (2700 + freight), 0.163081, 5e-7);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process->GetName());
+    const double more = c.TJPerKg * freight;
+    EXPECT_NEAR(auxPerKg(*c.Process) - before.at(c.Process).first, more, 1e-4 * more);
+    // 1 000 kg pay the line's freight, 1 000 × TJ per kg × 18.0166 €, more.
+    EXPECT_NEAR(booked(c) - before.at(c.Process).second, 1000 * more, 1e-3 * 1000 * more);
+  }
+}
+
 }  // namespace
 }  // namespace lirvo

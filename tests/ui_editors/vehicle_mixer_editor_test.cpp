@@ -5,6 +5,7 @@
 // own window, the model's values on each page, and edits that change the
 // model and drop the results.
 #include "ui/editors/process/mixer_windows.h"
+#include "ui/editors/process/process_window.h"
 #include "ui/editors/process/vehicle_window.h"
 
 #include "core/context.h"
@@ -308,6 +309,48 @@ TEST_F(VehicleMixerEditorTest, TheFuelMixersOutputIsFixed) {
   ASSERT_GE(heat, 0);
   ExpectEditDropsResults([&] { mixWindow.cbOutputChange(heat); }, "output");
   EXPECT_EQ(mix.GetErzeugnis()->DomName(), "Wärme");
+}
+
+// The cost page of an open editor follows a change further up its chain,
+// made in another window. The blend plant (η 0.4) burns 2.5 TJ of blend per
+// TJ of power at 13 687.27 €; the blend's line 1 (60 % Ruhr coal, 37.2467 t
+// per TJ) railed 100 km by the diesel freight train at 0.008 061 8 € per
+// t·km costs 18.0166 € more per TJ of blend, 2.5 × 18.0166 = 45.04 € more
+// per TJ of power: 13 732.31 €; at 200 km 13 777.35 €.
+TEST_F(VehicleMixerEditorTest, AnOpenCostPageShowsTheCostAfterAChangeFurtherUpTheChain) {
+  auto& blend = Process<TFuelMixer>("Steinkohle-Mischung");
+  auto& plant = Process<TEUmwandlung>("Steinkohle-Kraftwerk Mischkohle");
+  auto& train = Process<TGueterVerkehr>("Diesel-Güterzug");
+  auto& plantWindow = Open<TFormRealProcess>(plant);
+  plantWindow.PageControl->setCurrentWidget(plantWindow.TabSheetCost);
+  const auto shows = [&plantWindow](const char* figure) {
+    return plantWindow.hvCosts->toPlainText().contains(Num(figure));
+  };
+  EXPECT_TRUE(shows("13.6873E3")) << plantWindow.hvCosts->toPlainText().toStdString();
+
+  auto& blendWindow = Open<TFormMixer>(blend);
+  Scripted.OnSelectProcess = [&train](TProcessChoice& choice) {
+    choice.Transport = &train;  // the supplier stays as preset
+    return TChoiceResult::OK;
+  };
+  Activate(*blendWindow.tblInputs, 1, TAuxGridModel::kSupplier);
+  blendWindow.EditInput();
+  ASSERT_EQ(blend.GetTransportSystem(0), &train);
+  Type(blendWindow.InputModel(), 1, TAuxGridModel::kDistance, 100.0);
+  ASSERT_DOUBLE_EQ(blend.GetTransportLength(0), 100);
+  QCoreApplication::processEvents();  // the page is written anew once the edits are done
+  EXPECT_TRUE(shows("13.7323E3")) << plantWindow.hvCosts->toPlainText().toStdString();
+  if (QWidget* frame = plantWindow.parentWidget()) frame->resize(1020, 700);
+  plantWindow.resize(1000, 660);
+  QCoreApplication::processEvents();  // the layouts follow a resize only then
+  SaveScreenshot(plantWindow, "process-editor-cost-after-mixer-change.png");
+
+  // Changed while another page is shown: current as soon as it is shown again.
+  plantWindow.PageControl->setCurrentWidget(plantWindow.TabSheetDaten);
+  Type(blendWindow.InputModel(), 1, TAuxGridModel::kDistance, 200.0);
+  QCoreApplication::processEvents();
+  plantWindow.PageControl->setCurrentWidget(plantWindow.TabSheetCost);
+  EXPECT_TRUE(shows("13.7774E3")) << plantWindow.hvCosts->toPlainText().toStdString();
 }
 
 TEST_F(VehicleMixerEditorTest, TheFirstInputOfAnEmptyVehicleMixerAsksForItsKind) {

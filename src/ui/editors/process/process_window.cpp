@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -266,6 +267,9 @@ TFormRealProcess::TFormRealProcess(TLirvoRootObject& object, QWidget* parent) : 
   PageControl->addTab(TabSheetCost, _("Kosten"));
   PageControl->setTabToolTip(PageControl->indexOf(TabSheetCost), _("Kostendaten für Objekt"));
   PageControl->setCurrentWidget(TabSheetDaten);
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+    if (FCostsStale && PageControl->currentWidget() == TabSheetCost) ShowCosts();
+  });
   resize(980, 640);
 }
 
@@ -611,8 +615,27 @@ void TFormRealProcess::ShowHtmlViews() {
   TRealProzess* process = RealProcess();
   if (!process) return;
   ShowHtmlTable(*hvCapacity, [process](TQ6HtmlTable& table) { process->EnumCapacity(table); });
-  ShowHtmlTable(*hvCosts, [process](TQ6HtmlTable& table) { process->EnumCostDetails(table); });
+  ShowCosts();
   ShowHtmlTable(*hvEmissions, [process](TQ6HtmlTable& table) { process->EnumDirectEmissions(table); });
+}
+
+void TFormRealProcess::ShowCosts() {
+  TRealProzess* process = RealProcess();
+  if (!process) return;
+  const TRestoreOnExit writing(FWritingCosts, true);
+  ShowHtmlTable(*hvCosts, [process](TQ6HtmlTable& table) { process->EnumCostDetails(table); });
+  FCostsStale = false;
+}
+
+void TFormRealProcess::CostsMayHaveChanged() {
+  if (FWritingCosts) return;
+  FCostsStale = true;
+  if (FCostsQueued || PageControl->currentWidget() != TabSheetCost) return;
+  FCostsQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FCostsQueued = false;
+    if (FCostsStale && PageControl->currentWidget() == TabSheetCost) ShowCosts();
+  });
 }
 
 void TFormRealProcess::ShowPictures() {
@@ -629,7 +652,10 @@ void TFormRealProcess::ShowPictures() {
 
 void TFormRealProcess::UpdateObj(const TLirvoRootObject& object) {
   TFormProcess::UpdateObj(object);
-  if (&object == Object()) ShowPictures();
+  if (&object == Object())
+    ShowPictures();
+  else
+    CostsMayHaveChanged();
 }
 
 // ---- Data page commands ------------------------------------------------------------------

@@ -217,8 +217,10 @@ class TFormRealProcess : public TFormProcess {
   void ShowTransport();
   /// Sets the arrow widths from the net efficiency.
   void ShowArrows();
-  /// Writes the capacity and cost summaries anew.
+  /// Writes the capacity, cost and emission summaries anew.
   void ShowHtmlViews();
+  /// Writes the cost summary anew (it is current from then on).
+  void ShowCosts();
   void ShowPictures();
 
   TAuxProductModel& AuxModel() const;
@@ -239,8 +241,20 @@ class TFormRealProcess : public TFormProcess {
   void UpdateAuxMenu(TQ6BasicTable& table);
   void BuildUnits();
 
+  /// Another object changed: the cost of a unit of output may follow from
+  /// it (a supplier, its transport, a price), so the cost page is written
+  /// anew while it is shown, once after a burst of changes, and otherwise
+  /// when it is shown next.
+  void CostsMayHaveChanged();
+
   QString FSaveHintBtnInput;
   TComboItems FSnapItems;
+  /// Whether the cost page may show an old figure.
+  bool FCostsStale = false;
+  /// Whether a rewrite of the shown cost page is already queued.
+  bool FCostsQueued = false;
+  /// While the cost page is written: what the cost walk notifies is no change.
+  bool FWritingCosts = false;
 };
 
 }  // namespace lirvo
