@@ -149,8 +149,12 @@ class IAnalysisOption {
  public:
   virtual ~IAnalysisOption() = default;
   virtual void SetNames(const std::string& domName, const std::string& engName) = 0;
-  /// Adds a demand of `Value` on `aProc`; nothing for none or 0.
-  virtual void AddDemand(TProzess* aProc, double Value) = 0;
+  /// Adds a demand of `Value` on `aProc`; nothing for none or 0. With
+  /// `costPerUnit` the demand costs that per unit in the option instead of
+  /// what `aProc` costs on its own (a line priced by its buyer).
+  virtual void AddDemand(TProzess* aProc, double Value, const TLineCost* costPerUnit) = 0;
+  /// A demand that costs what `aProc` costs.
+  void AddDemand(TProzess* aProc, double Value) { AddDemand(aProc, Value, nullptr); }
 };
 
 /// A generic scenario as the contribution analysis fills it.
@@ -474,7 +478,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);
   /// What the push of this process sends on for a demand of `demand` on it,
   /// booking by booking in the order the push books them: `visit`(target,
-  /// line, amount) with the amounts its compiled program books, after the
+  /// line, amount, cost) with the amounts its compiled program books and what
+  /// one unit of each costs this process where it knows (TLineCost; nullptr
+  /// where the supplier's own product cost is the price), after the
   /// process took its own share of the demand (ReceiveRule) and with the
   /// program-wide switches as they stand. Nothing is visited when the
   /// process takes none of the demand. False, with nothing visited, for a
@@ -720,10 +726,12 @@ inline TProzess* LinkedProzess(ILinkedProcess* target) { return target ? AsProze
 template <class TVisit>
 bool TProzess::VisitPushes(double demand, TVisit&& visit) {
   TPushProgram program;
+  program.SetPriced(true);
   const std::optional<double> rest = PushedPerDemand(program, demand);
   if (!rest) return false;
   for (std::size_t i = 0; i < program.Size(); ++i)
-    if (TProzess* target = LinkedProzess(program.Target(i))) visit(*target, program.Line(i), program.Chain(i).Apply(*rest));
+    if (TProzess* target = LinkedProzess(program.Target(i)))
+      visit(*target, program.Line(i), program.Chain(i).Apply(*rest), program.Cost(i));
   return true;
 }
 

@@ -232,6 +232,8 @@ double TRealProzess::PlantInvest(double Size) const {
   return r->SumInvest();
 }
 
+double TRealProzess::InvestPerOutput() const { return PerOutputUnit(PlantInvest(0) / MengeLebensdauer()); }
+
 double TRealProzess::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
 
 TSupplyStep<double> TRealProzess::ErzeugnisKostenStep() {
@@ -687,13 +689,14 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   direct.AddDemand(this, Menge);
   TProzess* input = GetInputProcess();
   double toInput = 0;
-  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount) {
+  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount, const TLineCost* cost) {
     IAnalysisOption& into = line == TPushLine::MainInput   ? chain
                             : line == TPushLine::Transport ? transport
                             : line == TPushLine::Credit    ? credits
                                                            : auxiliaries;
-    direct.AddDemand(&target, -amount);
-    into.AddDemand(&target, amount);
+    // The moved demand costs in either option what it costs this process.
+    direct.AddDemand(&target, -amount, cost);
+    into.AddDemand(&target, amount, cost);
     if (line == TPushLine::MainInput && &target == input) toInput += amount;
   });
   if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, toInput);

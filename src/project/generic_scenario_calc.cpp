@@ -63,6 +63,19 @@ void TLirvoScenarioOption::CalcOption() {
   }
 }
 
+TLineCost TLirvoScenarioOption::DemandUnitCost(TLirvoDemand group, int i) const {
+  const TQ6IOCollection& list = Demands(group);
+  if (i < 0 || i >= list.Count()) return {};
+  TProzess* process = EntryProcess(list, i);
+  if (!process) return {};
+  if (const std::optional<TLineCost> price = DemandPrice(group, i)) return *price;
+  auto* real = dynamic_cast<TRealProzess*>(process);
+  if (!real) return {TBookingScope::ProductCost(*process), 0};
+  if (!real->HasCostPerUnitAlone()) return {};
+  // Options that ask the same process share one walk of its cost chain.
+  return {TBookingScope::ProductCost(*real), real->InvestPerOutput()};
+}
+
 double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   double sum = 0;
   for (TLirvoDemand group : kAllDemandGroups) {
@@ -72,7 +85,7 @@ double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
     for (int i = 0; i < list.Count(); ++i) {
       const double value = list.GetValue(i);
       amount += value;
-      if (TProzess* process = EntryProcess(list, i)) cost += value * process->GetErzeugnisKosten();
+      cost += value * DemandUnitCost(group, i).PerUnit;
     }
     if (amount != 0) sum += cost / amount;
   }
@@ -88,13 +101,13 @@ void TLirvoScenario::AddCosts(int Opt) const {
       TProzess* process = EntryProcess(list, i);
       if (!process) continue;
       const double value = list.GetValue(i);
-      // Options that ask the same process share one walk of its cost chain.
-      process->AddCost(Opt, TKindOfCost::c_Fuel, TBookingScope::ProductCost(*process) * value);
-      // A plant's investment is the one its cost record counts (a
-      // combustion's flue-gas stages included), as the product cost's
-      // annuity beside it.
-      if (auto* real = dynamic_cast<TRealProzess*>(process))
-        real->AddCost(Opt, TKindOfCost::c_Invest, real->PlantInvest(0) * value / real->MengeLebensdauer());
+      // The investment on the basis of the product cost beside it, so that
+      // both are booked per unit of the demand (a vehicle's per t·km or
+      // P·km, not per vehicle km).
+      const TLineCost cost = option->DemandUnitCost(group, i);
+      process->AddCost(Opt, TKindOfCost::c_Fuel, cost.PerUnit * value);
+      if (dynamic_cast<TRealProzess*>(process))
+        process->AddCost(Opt, TKindOfCost::c_Invest, cost.InvestPerUnit * value);
     }
   }
 }
