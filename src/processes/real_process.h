@@ -528,11 +528,11 @@ class TRealProzess : public TProzess {
   /// (a combustion's flue-gas stages and their later generations, discounted
   /// at `interestRate` a year); 0 here.
   virtual double InvestCarriedPerSize(double interestRate) const;
-  /// The investment per unit of output, on the basis of the product cost
-  /// (GetErzeugnisKosten): PlantInvest over the output of a lifetime, per
-  /// unit the product cost counts (PerOutputUnit). MengeLebensdauer reports
-  /// a plant without yearly output.
-  double InvestPerOutput() const;
+  /// The investment that `amount` units of output carry, on the basis of
+  /// the product cost (GetErzeugnisKosten): PlantInvest × `amount` over the
+  /// output of a lifetime, in units the product cost counts (PerOutputUnit).
+  /// MengeLebensdauer reports a plant without yearly output.
+  double InvestFor(double amount) const;
   /// Whether a unit of output has a cost of its own, so that a demand on
   /// the process alone can be costed at its product cost and investment per
   /// unit; true here.

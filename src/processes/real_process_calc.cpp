@@ -232,7 +232,12 @@ double TRealProzess::PlantInvest(double Size) const {
   return r->SumInvest();
 }
 
-double TRealProzess::InvestPerOutput() const { return PerOutputUnit(PlantInvest(0) / MengeLebensdauer()); }
+double TRealProzess::InvestFor(double amount) const {
+  // The amount multiplies the investment before the lifetime's output
+  // divides it, as the options have always booked it: a plant's figures
+  // keep their last bit; a vehicle's are then put per person or tonne km.
+  return PerOutputUnit(PlantInvest(0) * amount / MengeLebensdauer());
+}
 
 double TRealProzess::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
 

@@ -49,6 +49,13 @@ const TSimpleUnit& DemandUnit(TLirvoDemand group);
 /// the residue treatments' kg), the group's unit (DemandUnit) otherwise.
 const TSimpleUnit& DemandRowUnit(TLirvoDemand group, const TLirvoObject* process);
 
+/// What a demand costs the option that asks it, in money: the cost booked
+/// with its product and the investment it carries.
+struct TDemandCost {
+  double Cost = 0;
+  double Invest = 0;
+};
+
 /// Whether a vehicle mixer carries goods (its inputs are freight vehicles)
 /// rather than persons, which only the layer that knows vehicle mixers can
 /// tell; it installs its answer here when it registers its classes.
@@ -126,13 +133,13 @@ class TLirvoScenarioOption : public TScenarioOption {
   void SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process);
   /// The link of entry `i`; nullptr out of range. Borrowed.
   TIOLink* GetDemandInput(TLirvoDemand group, int i) const;
-  /// What one unit of entry `i` costs the option: the price it was added
-  /// with; else its process's product cost and investment per unit of
-  /// output (TRealProzess::InvestPerOutput; none for other kinds); a process
-  /// whose unit has no cost alone (a flue-gas stage without the plant it
-  /// serves) costs nothing of its own here. Zero without a process or out
-  /// of range.
-  TLineCost DemandUnitCost(TLirvoDemand group, int i) const;
+  /// What entry `i` costs the option, cost and investment in money for its
+  /// whole value: at the price it was added with; else at its process's
+  /// product cost, with the investment the value carries
+  /// (TRealProzess::InvestFor; none for other kinds); a process whose unit
+  /// has no cost alone (a flue-gas stage without the plant it serves) costs
+  /// nothing of its own here. Zero without a process or out of range.
+  TDemandCost DemandCost(TLirvoDemand group, int i) const;
   /// The name of the process of entry `i` ("Unknown link " + i out of range).
   std::string GetDemandName(TLirvoDemand group, int i) const;
   /// The sum of the values of `group` counted in the group's unit
@@ -209,9 +216,8 @@ class TLirvoScenario : public TScenario {
                       int flags) override;
   [[nodiscard]] std::unique_ptr<TScenarioOption> CreateOption() const override;
   /// Books the option-level costs of option `Opt` (1..20) into the
-  /// processes its demands name, each demand at its DemandUnitCost: fuel
-  /// cost += cost per unit × demand, investment += investment per unit ×
-  /// demand. Nothing for an empty slot.
+  /// processes its demands name, each demand at its DemandCost: fuel cost
+  /// += its cost, investment += its investment. Nothing for an empty slot.
   void AddCosts(int Opt) const override;
   bool OptionFits(const TScenarioOption& option) const override;
   void Store(TQ6BinaryWriter& writer) const override;
