@@ -352,15 +352,20 @@ TEST_F(ChainAnalysis, AStagesFlueGasCostsWhatThePlantsRecordCountsForTheStage) {
     stagesInvest += stage.InvestPerTJ();
   }
   EXPECT_NEAR(stagesInvest, 2502.05 - 1736.11, 0.01);
-  // The plant's own option: its record less what moved out of it, the
-  // stages among it; a few hundred € of freight and limestone at most.
+  // The plant's own option: its record less what moved out of it: the
+  // stages; the coal, 1 / net efficiency = 2.670143 TJ at the mine's 2 700 €
+  // per TJ, the price the record pays (7 209.39 €); the limestone, 2 621.869
+  // kg at the quarry's 0.0044758 € per kg (11.73 €). 6 655.73 € are left.
   const double direct = cell(OptionOf(1, kDirect));
+  const double coal = 2700 / kNetEta, limestone = 2621.869 * 0.0044758;
+  EXPECT_NEAR(direct, whole - stagesCost - coal - limestone, 0.05);
   EXPECT_GT(direct, 0);
-  EXPECT_LT(direct, whole - stagesCost + 1e-6);
-  EXPECT_GT(direct, whole - stagesCost - 1000);
   double parts = 0;
   for (TLevelOption kind : {kDirect, kSupplies, kTransports, kCredits, kChain}) parts += cell(OptionOf(1, kind));
   EXPECT_NEAR(parts, whole, 1e-6 * whole);
+  // Large enough that every option's row and the cost columns show.
+  if (QWidget* frame = window->parentWidget()) frame->resize(1100, 560);
+  window->resize(1080, 520);
   Shoot(*window, "chain_analysis_hard_coal_costs.png");
 }
 
