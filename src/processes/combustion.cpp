@@ -495,6 +495,9 @@ bool TVerbrennung::CompileCombustionPushes(TPushProgram& program) {
     TFilter* stage = GetFilter(i);
     if (!stage) continue;
     program.Book(*stage, fluegas);
+    // A stage's Nm³ cost what the plant pays for the stage: its own record
+    // counts a capacity of firing MW, not flue gas.
+    if (program.Priced()) program.PriceLast(StageLineCost(i));
     if (TProzess* sorbent = stage->SorbensSource())
       program.Book(*sorbent, rest.Times(FSorbensConsum[static_cast<std::size_t>(i - 1)]));
   }
@@ -533,35 +536,52 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   std::unique_ptr<TCost> r = co_await TEUmwandlung::CostDataStep(ActBenutzung, ActScaling);
   r->FilterFixed = 0;
   r->FilterVar = 0;
+  for (int i = 1; i <= nFilter; ++i) AddStageRunningCost(*r, i);
+  co_return r;
+}
+
+void TVerbrennung::AddStageRunningCost(TCost& r, int slot) const {
+  const TFilter* stage = GetFilter(slot);
+  if (!stage) return;
   // The stages are sized by the fuel the capacity burns; their variable cost
   // follows the fuel of a unit of output.
-  const double capacityEta = CapacityEta();
-  const double eta = NetEta();
-  for (int i = 1; i <= nFilter; ++i) {
-    const TFilter* stage = GetFilter(i);
-    if (!stage) continue;
-    r->FilterFixed += stage->FixKosten() / capacityEta;
-    r->FilterVar += stage->VarKosten() / eta;
+  r.FilterFixed += stage->FixKosten() / CapacityEta();
+  r.FilterVar += stage->VarKosten() / NetEta();
+}
+
+void TVerbrennung::ForEachGenerationOf(int slot, double interestRate,
+                                       const std::function<void(const TFilter&, int, double)>& visit) const {
+  const TFilter* stage = GetFilter(slot);
+  if (!stage) return;
+  // Each stage is built again whenever it wears out within the plant's
+  // life; a later generation counts at its value in the first year.
+  const int generations = FilterGenerations(slot);
+  const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
+  double invest = stage->GetInvestSum() / CapacityEta();
+  for (int k = 0; k < generations; ++k) {
+    visit(*stage, k, invest);
+    invest *= discount;
   }
-  co_return r;
 }
 
 void TVerbrennung::ForEachStageGeneration(double interestRate,
                                           const std::function<void(const TFilter&, int, double)>& visit) const {
-  // Each stage is built again whenever it wears out within the plant's
-  // life; a later generation counts at its value in the first year.
-  const double capacityEta = CapacityEta();
-  for (int i = 1; i <= nFilter; ++i) {
-    const TFilter* stage = GetFilter(i);
-    if (!stage) continue;
-    const int generations = FilterGenerations(i);
-    const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
-    double invest = stage->GetInvestSum() / capacityEta;
-    for (int k = 0; k < generations; ++k) {
-      visit(*stage, k, invest);
-      invest *= discount;
-    }
-  }
+  for (int i = 1; i <= nFilter; ++i) ForEachGenerationOf(i, interestRate, visit);
+}
+
+TLineCost TVerbrennung::StageLineCost(int slot) const {
+  // The stage's part of the plant's own record: its generations' investment,
+  // fixed and variable cost, over the plant's yearly output and lifetime.
+  const std::unique_ptr<TCost> r = EmptyCostRecord(ScalingValue());
+  r->SetProjectTime(Lebensdauer());
+  r->SetYearlyTurnover(MengeProJahr());
+  ForEachGenerationOf(slot, r->InterestRate(),
+                      [&r](const TFilter&, int, double invest) { r->FilterInvest += invest; });
+  AddStageRunningCost(*r, slot);
+  const double fluegas = StageFluegasPerOutput();
+  const double lifetimeOutput = r->YearlyTurnover() * Lebensdauer();
+  if (!(fluegas > 0) || !(lifetimeOutput > 0)) return {};
+  return {r->GetSpec(TKindOfCost::c_Sum) / fluegas, r->SumInvest() / lifetimeOutput / fluegas};
 }
 
 double TVerbrennung::InvestCarriedPerSize(double interestRate) const {

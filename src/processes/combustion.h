@@ -221,6 +221,12 @@ class TVerbrennung : public TEUmwandlung {
   /// lifetime). The cost record and the report's rows both walk it.
   void ForEachStageGeneration(double interestRate,
                               const std::function<void(const TFilter&, int, double)>& visit) const;
+  /// What one Nm³ of flue gas treated by stage `slot` (1..nFilter) costs
+  /// the plant: the stage's share of the plant's own cost record (its
+  /// generations' annuity, fixed and variable cost) and its investment, per
+  /// unit of output over the flue gas per unit of output. 0 for an unset
+  /// stage or a plant without flue gas or output.
+  TLineCost StageLineCost(int slot) const;
 
   /// The fuel mixer's output product when a fuel mixer feeds the plant,
   /// else the conversion's input product, else the fuel of slot 1. Borrowed.
@@ -293,6 +299,16 @@ class TVerbrennung : public TEUmwandlung {
   /// The bookings of TVerbrennung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileCombustionPushes(TPushProgram& program);
+
+ private:
+  /// Adds the fixed and variable cost of stage `slot` to the record (its
+  /// investment is InvestCarriedPerSize's); nothing for an unset stage.
+  void AddStageRunningCost(TCost& r, int slot) const;
+  /// ForEachStageGeneration for stage `slot` alone.
+  void ForEachGenerationOf(int slot, double interestRate,
+                           const std::function<void(const TFilter&, int, double)>& visit) const;
+
+ protected:
   /// The net efficiency VerbrennungsRechnung sets and divides every factor
   /// it stores per unit of output by (residues, sorbent, the stored
   /// factors): this class's NetEtaAt(`eta`). A kind whose main output is not

@@ -466,7 +466,9 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
     // transports count, its freight.
     TPushProgram line;
     CompileInputLine(line, No);
-    VisitBookings(line, Menge, [&](TProzess& target, TPushLine, double amount) { option.AddDemand(&target, amount); });
+    VisitBookings(line, Menge, [&](TProzess& target, TPushLine, double amount, const TLineCost* cost) {
+      option.AddDemand(&target, amount, cost);
+    });
   }
 }
 

@@ -541,6 +541,15 @@ class TRealProzess : public TProzess {
   /// (a combustion's flue-gas stages and their later generations, discounted
   /// at `interestRate` a year); 0 here.
   virtual double InvestCarriedPerSize(double interestRate) const;
+  /// The investment that `amount` units of output carry, on the basis of
+  /// the product cost (GetErzeugnisKosten): PlantInvest × `amount` over the
+  /// output of a lifetime, in units the product cost counts (PerOutputUnit).
+  /// MengeLebensdauer reports a plant without yearly output.
+  double InvestFor(double amount) const;
+  /// Whether a unit of output has a cost of its own, so that a demand on
+  /// the process alone can be costed at its product cost and investment per
+  /// unit; true here.
+  virtual bool HasCostPerUnitAlone() const { return true; }
   /// Books the yearly cost of `No` plants of size `Size` (0: ScalingValue)
   /// running `Hours` (0: Benutzung) into option OptNo. Nothing for No = 0. A
   /// plant without yearly output or lifetime books nothing: the user is told
@@ -677,6 +686,9 @@ class TRealProzess : public TProzess {
   /// as the process states it (the step of MainInputChain that changes the
   /// unit): 1 here, where both are the same unit.
   virtual double SupplierUnitsPerOwnInputUnit() const;
+  /// A cost per unit of turnover (of the cost record) per unit of output,
+  /// the unit the product cost counts in: the same here.
+  virtual double PerOutputUnit(double perTurnoverUnit) const { return perTurnoverUnit; }
   /// What carrying the main input of `turnover` units of output costs: its
   /// mass over the input transport's distance at the transport's product
   /// cost; 0 without input transport or while transports are switched off.

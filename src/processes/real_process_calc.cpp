@@ -233,6 +233,13 @@ double TRealProzess::PlantInvest(double Size) const {
   return r->SumInvest();
 }
 
+double TRealProzess::InvestFor(double amount) const {
+  // The amount multiplies the investment before the lifetime's output
+  // divides it, as the options have always booked it: a plant's figures
+  // keep their last bit; a vehicle's are then put per person or tonne km.
+  return PerOutputUnit(PlantInvest(0) * amount / MengeLebensdauer());
+}
+
 double TRealProzess::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
 
 TSupplyStep<double> TRealProzess::ErzeugnisKostenStep() {
@@ -709,13 +716,14 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   direct.AddDemand(this, Menge);
   TProzess* input = GetInputProcess();
   double toInput = 0;
-  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount) {
+  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount, const TLineCost* cost) {
     IAnalysisOption& into = line == TPushLine::MainInput   ? chain
                             : line == TPushLine::Transport ? transport
                             : line == TPushLine::Credit    ? credits
                                                            : auxiliaries;
-    direct.AddDemand(&target, -amount);
-    into.AddDemand(&target, amount);
+    // The moved demand costs in either option what it costs this process.
+    direct.AddDemand(&target, -amount, cost);
+    into.AddDemand(&target, amount, cost);
     if (line == TPushLine::MainInput && &target == input) toInput += amount;
   });
   if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, toInput);

@@ -137,6 +137,9 @@ class TVerkehrsmittel : public TRealProzess {
   TSupplyStep<double> ErzeugnisKostenStep() override;
   /// The cost without inputs on the same basis: per person or tonne km.
   double GetProcessCostNoInput() override;
+  /// A cost of the record (per vehicle km) per unit of output: over the
+  /// load, per person or tonne km.
+  double PerOutputUnit(double perVehicleKm) const override { return perVehicleKm / FBeladung; }
 
   // ---- The process's answers ----------------------------------------------------------
 
@@ -240,8 +243,6 @@ class TVerkehrsmittel : public TRealProzess {
   void UpdateEF() const;
   void LoadModes(TQ6BinaryReader& reader);
   void LoadAux(TQ6BinaryReader& reader);
-  /// A cost of the record (per vehicle km) per unit of output: over the load.
-  double PerOutputUnit(double perVehicleKm) const { return perVehicleKm / FBeladung; }
 
   mutable bool FUpdateNeededDM = true;
   mutable bool FUpdateNeededEF = true;

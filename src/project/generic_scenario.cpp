@@ -4,6 +4,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/link_targets.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
@@ -13,6 +14,7 @@
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -81,6 +83,14 @@ const TSimpleUnit& DemandUnit(TLirvoDemand group) {
   throw EQ6InternalError("TLirvoScenarioOption.DemandUnit: group " + std::to_string(static_cast<int>(group)));
 }
 
+const TSimpleUnit& DemandRowUnit(TLirvoDemand group, const TLirvoObject* process) {
+  // A stage is filed with the treatments, but it treats flue gas: its
+  // amounts are not kilograms.
+  if (const TProzess* stage = process && IsKindOf(*process, kTagTFilter) ? AsProzess(process) : nullptr)
+    return stage->ErzeugnisEinheit();
+  return DemandUnit(group);
+}
+
 void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer) {
   Q6().Part<TGoodsTransportPart>().Answer = std::move(answer);
 }
@@ -134,19 +144,46 @@ TQ6IOCollection& TLirvoScenarioOption::List(TLirvoDemand group) const {
   return *FDemandList[GroupIndex(group, "TLirvoScenarioOption.List")];
 }
 
+namespace {
+
+/// A demand priced by whoever added it: a plain demand in the file and on
+/// the clipboard, which write the link's record only.
+class TPricedDemand final : public TIOLink {
+ public:
+  explicit TPricedDemand(const TLineCost& cost) : Cost(cost) {}
+  /// Nothing once the entry names another process.
+  std::optional<TLineCost> Cost;
+};
+
+}  // namespace
+
 std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value) {
+  return AddDemandLink(process, value, std::make_unique<TIOLink>());
+}
+
+std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value,
+                                                           const TLineCost& costPerUnit) {
+  return AddDemandLink(process, value, std::make_unique<TPricedDemand>(costPerUnit));
+}
+
+std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemandLink(TLirvoObject* process, double value,
+                                                               std::unique_ptr<TIOLink> link) {
   CheckQuantity(value, "Demand of '" + GetName() + "'");
   if (!process || value == 0) return std::nullopt;
   // A demand the option can't file would be left out of the balance without
   // a word: it is refused instead.
   const std::optional<TLirvoDemand> group = DemandGroupOf(*process);
   if (!group) throw EQ6Error(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
-  auto link = std::make_unique<TIOLink>();
   link->SetLinkObject(process);
   link->SetValue(value);
   List(*group).Add(std::move(link));
   ObjectChanged();
   return group;
+}
+
+std::optional<TLineCost> TLirvoScenarioOption::DemandPrice(TLirvoDemand group, int i) const {
+  const auto* priced = dynamic_cast<const TPricedDemand*>(GetDemandInput(group, i));
+  return priced ? priced->Cost : std::nullopt;
 }
 
 void TLirvoScenarioOption::InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link) {
@@ -184,6 +221,8 @@ void TLirvoScenarioOption::SetDemand(TLirvoDemand group, int i, double value) {
 void TLirvoScenarioOption::SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process) {
   TIOLink* link = GetDemandInput(group, i);
   if (link == nullptr || process == nullptr || link->ResolveQuietly() == process) return;
+  // The price was what a unit of the old process cost its buyer.
+  if (auto* priced = dynamic_cast<TPricedDemand*>(link)) priced->Cost.reset();
   link->SetLinkObject(process);
   ObjectChanged();
 }
@@ -192,7 +231,19 @@ TIOLink* TLirvoScenarioOption::GetDemandInput(TLirvoDemand group, int i) const {
 
 std::string TLirvoScenarioOption::GetDemandName(TLirvoDemand group, int i) const { return List(group).GetName(i); }
 
-double TLirvoScenarioOption::GetSum(TLirvoDemand group) const { return List(group).Sum(); }
+double TLirvoScenarioOption::GetSum(TLirvoDemand group) const { return SumsByUnit(group).front().second; }
+
+std::vector<std::pair<const TSimpleUnit*, double>> TLirvoScenarioOption::SumsByUnit(TLirvoDemand group) const {
+  std::vector<std::pair<const TSimpleUnit*, double>> sums{{&DemandUnit(group), 0.0}};
+  const TQ6IOCollection& list = List(group);
+  for (int i = 0; i < list.Count(); ++i) {
+    const TSimpleUnit* unit = &DemandRowUnit(group, list.GetLink(i)->ResolveQuietly());
+    auto sum = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
+    if (sum == sums.end()) sum = sums.insert(sums.end(), {unit, 0.0});
+    sum->second += list.GetValue(i);
+  }
+  return sums;
+}
 
 double TLirvoScenarioOption::NachfrageBei(const TLirvoObject* process) const {
   if (!process) return 0;
@@ -204,8 +255,35 @@ double TLirvoScenarioOption::NachfrageBei(const TLirvoObject* process) const {
 }
 
 void TLirvoScenarioOption::EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const {
-  for (TLirvoDemand group : kAllDemandGroups)
-    List(group).EnumLinks(writer, useExpHtml, DemandUnit(group), DemandHeader(group), showLinks);
+  for (TLirvoDemand group : kAllDemandGroups) {
+    const std::vector<std::pair<const TSimpleUnit*, double>> sums = SumsByUnit(group);
+    if (std::all_of(sums.begin(), sums.end(), [](const auto& s) { return s.second == 0; })) continue;
+    const TQ6IOCollection& list = List(group);
+    std::vector<const TSimpleUnit*> shown;
+    TQ6HtmlTable table(writer, useExpHtml, showLinks);
+    table.NewLine();
+    table.Field(DemandHeader(group), TQ6Align::xalLeft, true);
+    for (int i = 0; i < list.Count(); ++i) {
+      const TLirvoObject* target = list.GetLink(i)->ResolveQuietly();
+      if (!target) continue;
+      table.NewLine();
+      if (showLinks)
+        table.FieldMarkup(target->GetHtmlLink(), TQ6Align::xalLeft);
+      else
+        table.Field(target->GetName(), TQ6Align::xalLeft);
+      const TSimpleUnit& unit = DemandRowUnit(group, target);
+      table.Fields(list.GetValue(i), unit, false, 9);
+      shown.push_back(&unit);
+    }
+    // Amounts of different units are not added: one sum per unit shown.
+    for (const auto& [unit, sum] : sums) {
+      if (std::find(shown.begin(), shown.end(), unit) == shown.end()) continue;
+      table.NewLine();
+      table.Field(Tr("Summe"), TQ6Align::xalLeft);
+      table.Fields(sum, *unit, false, 9);
+    }
+    table.Close();
+  }
 }
 
 void TLirvoScenarioOption::InitValues() {

@@ -7,6 +7,7 @@
 #define PROJECT_GENERIC_SCENARIO_H
 
 #include "core/link_lists.h"
+#include "core/push_program.h"
 #include "project/scenario.h"
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -41,6 +43,18 @@ std::string DemandHeader(TLirvoDemand group);
 /// transport, mass, currency (the unit table must be built). Another value
 /// raises EQ6InternalError "TLirvoScenarioOption.DemandUnit". Borrowed.
 const TSimpleUnit& DemandUnit(TLirvoDemand group);
+
+/// The unit a demand of `group` on `process` (borrowed, may be nullptr) is
+/// counted in: its output unit for a flue-gas stage (Nm³ of flue gas, among
+/// the residue treatments' kg), the group's unit (DemandUnit) otherwise.
+const TSimpleUnit& DemandRowUnit(TLirvoDemand group, const TLirvoObject* process);
+
+/// What a demand costs the option that asks it, in money: the cost booked
+/// with its product and the investment it carries.
+struct TDemandCost {
+  double Cost = 0;
+  double Invest = 0;
+};
 
 /// Whether a vehicle mixer carries goods (its inputs are freight vehicles)
 /// rather than persons, which only the layer that knows vehicle mixers can
@@ -95,6 +109,11 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// "%s kann (hier) nicht eingefügt werden." with its name, a value that is
   /// not finite or beyond kMaxQuantity EInvalidValue (nothing added either way).
   std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value);
+  /// AddDemand of a demand that costs `costPerUnit` per unit in this option
+  /// rather than what the process costs alone (a line its buyer priced, as
+  /// the contribution analysis moves it). The price lives as long as the
+  /// option and its entry's process: the file keeps the plain demand.
+  std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value, const TLineCost& costPerUnit);
   /// Takes `link` and inserts it at `position` (clamped to 0..count) of `group`.
   void InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link);
   /// Frees entry `i` of `group`; nothing out of range.
@@ -114,10 +133,21 @@ class TLirvoScenarioOption : public TScenarioOption {
   void SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process);
   /// The link of entry `i`; nullptr out of range. Borrowed.
   TIOLink* GetDemandInput(TLirvoDemand group, int i) const;
+  /// What entry `i` costs the option, cost and investment in money for its
+  /// whole value: at the price it was added with; else at its process's
+  /// product cost, with the investment the value carries
+  /// (TRealProzess::InvestFor; none for other kinds); a process whose unit
+  /// has no cost alone (a flue-gas stage without the plant it serves) costs
+  /// nothing of its own here. Zero without a process or out of range.
+  TDemandCost DemandCost(TLirvoDemand group, int i) const;
   /// The name of the process of entry `i` ("Unknown link " + i out of range).
   std::string GetDemandName(TLirvoDemand group, int i) const;
-  /// The sum of the values of `group`.
+  /// The sum of the values of `group` counted in the group's unit
+  /// (DemandRowUnit): amounts of another unit are not added to them.
   double GetSum(TLirvoDemand group) const;
+  /// The sums of the values of `group` by the unit they are counted in
+  /// (DemandRowUnit), the group's unit first, the others as they first come.
+  std::vector<std::pair<const TSimpleUnit*, double>> SumsByUnit(TLirvoDemand group) const;
   /// The sum of the values of every entry, in all groups, whose process is `process`.
   double NachfrageBei(const TLirvoObject* process) const override;
 
@@ -147,7 +177,8 @@ class TLirvoScenarioOption : public TScenarioOption {
 
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
-  /// else its name, escaped; the value and unit) and the row "Summe".
+  /// else its name, escaped; the value in its unit, DemandRowUnit) and a row
+  /// "Summe" for each unit (SumsByUnit).
   void EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const;
 
   /// The option's page: its demand groups (EnumDemands).
@@ -169,6 +200,10 @@ class TLirvoScenarioOption : public TScenarioOption {
 
  private:
   TQ6IOCollection& List(TLirvoDemand group) const;
+  /// Files `link` (empty) as a demand of `value` on `process` (AddDemand).
+  std::optional<TLirvoDemand> AddDemandLink(TLirvoObject* process, double value, std::unique_ptr<TIOLink> link);
+  /// The price entry `i` was added with; nothing for a plain demand.
+  std::optional<TLineCost> DemandPrice(TLirvoDemand group, int i) const;
 
   std::array<std::unique_ptr<TQ6IOCollection>, kDemandGroupCount> FDemandList;
   /// For SettleCancellations, in the order of the project's processes: the
@@ -195,9 +230,8 @@ class TLirvoScenario : public TScenario {
                       int flags) override;
   [[nodiscard]] std::unique_ptr<TScenarioOption> CreateOption() const override;
   /// Books the option-level costs of option `Opt` (1..20) into the
-  /// processes its demands name: fuel cost += product cost × demand; for a
-  /// real process also investment += investment sum × plant size × demand /
-  /// output over the lifetime. Nothing for an empty slot.
+  /// processes its demands name, each demand at its DemandCost: fuel cost
+  /// += its cost, investment += its investment. Nothing for an empty slot.
   void AddCosts(int Opt) const override;
   bool OptionFits(const TScenarioOption& option) const override;
   void Store(TQ6BinaryWriter& writer) const override;

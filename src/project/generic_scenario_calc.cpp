@@ -111,18 +111,36 @@ void TLirvoScenarioOption::SettleCancellations() {
   });
 }
 
+TDemandCost TLirvoScenarioOption::DemandCost(TLirvoDemand group, int i) const {
+  const TQ6IOCollection& list = Demands(group);
+  if (i < 0 || i >= list.Count()) return {};
+  TProzess* process = EntryProcess(list, i);
+  if (!process) return {};
+  const double value = list.GetValue(i);
+  if (const std::optional<TLineCost> price = DemandPrice(group, i))
+    return {price->PerUnit * value, price->InvestPerUnit * value};
+  auto* real = dynamic_cast<TRealProzess*>(process);
+  if (!real) return {TBookingScope::ProductCost(*process) * value, 0};
+  if (!real->HasCostPerUnitAlone()) return {};
+  // Options that ask the same process share one walk of its cost chain. The
+  // investment on the basis of the product cost beside it: a vehicle's per
+  // person or tonne km, not per vehicle km.
+  return {TBookingScope::ProductCost(*real) * value, real->InvestFor(value)};
+}
+
 double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   double sum = 0;
   for (TLirvoDemand group : kAllDemandGroups) {
     const TQ6IOCollection& list = Demands(group);
-    double amount = 0;
-    double cost = 0;
-    for (int i = 0; i < list.Count(); ++i) {
-      const double value = list.GetValue(i);
-      amount += value;
-      if (TProzess* process = EntryProcess(list, i)) cost += value * process->GetErzeugnisKosten();
+    // A mean per unit: a stage's Nm³ do not weigh against the kilograms of
+    // the treatments beside them.
+    for (const auto& [unit, amount] : SumsByUnit(group)) {
+      if (amount == 0) continue;
+      double cost = 0;
+      for (int i = 0; i < list.Count(); ++i)
+        if (&DemandRowUnit(group, list.GetLink(i)->ResolveQuietly()) == unit) cost += DemandCost(group, i).Cost;
+      sum += cost / amount;
     }
-    if (amount != 0) sum += cost / amount;
   }
   return sum;
 }
@@ -135,14 +153,9 @@ void TLirvoScenario::AddCosts(int Opt) const {
     for (int i = 0; i < list.Count(); ++i) {
       TProzess* process = EntryProcess(list, i);
       if (!process) continue;
-      const double value = list.GetValue(i);
-      // Options that ask the same process share one walk of its cost chain.
-      process->AddCost(Opt, TKindOfCost::c_Fuel, TBookingScope::ProductCost(*process) * value);
-      // A plant's investment is the one its cost record counts (a
-      // combustion's flue-gas stages included), as the product cost's
-      // annuity beside it.
-      if (auto* real = dynamic_cast<TRealProzess*>(process))
-        real->AddCost(Opt, TKindOfCost::c_Invest, real->PlantInvest(0) * value / real->MengeLebensdauer());
+      const TDemandCost cost = option->DemandCost(group, i);
+      process->AddCost(Opt, TKindOfCost::c_Fuel, cost.Cost);
+      if (dynamic_cast<TRealProzess*>(process)) process->AddCost(Opt, TKindOfCost::c_Invest, cost.Invest);
     }
   }
 }

@@ -68,6 +68,9 @@ TEST(BalanceBits, GeneratedProjectsKeepEveryBitOfTheirResults) {
 // Scenario 0's hashes follow the investment its power plants book for the
 // demand: the plant's investment with its flue-gas stages, as the annuity of
 // its product cost counts it (default_project_test works the figures).
+// Scenario 3's ("Transport") follow the investment its vehicles book per
+// person or tonne km, over their load, as the product cost beside it
+// (default_project_vehicles_test works the figures).
 // Scenario 4's follow the regional grid's costs: its capital, fixed and
 // variable cost, no input cost for the power it carries (the cost window's
 // tests work the figures).
@@ -84,7 +87,7 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   for (const TCase c : {TCase{0, 2, "1b1ec824b6690260"}, TCase{1, 2, "550bde541183d280"},
                        TCase{0, 4, "aa187315f48f99db"}, TCase{1, 4, "818c415f4241c2be"},
                        TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
-                       TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
+                       TCase{3, 2, "bb251b1861102703"}, TCase{3, 4, "c832060051b2725d"},
                        TCase{4, 2, "802bc3c2def9a058"}, TCase{4, 4, "d3517867fcbb139d"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
@@ -98,7 +101,8 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
 
 // On the upper heating value the extractions of fuels book their energy
 // divided by the fuel's ratio of heating values, and the CO2 of combustion
-// is turned by it: the hashes pin those figures too.
+// is turned by it: the hashes pin those figures too (and scenario 3's
+// vehicle investment per person or tonne km, as above).
 TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   struct TCase {
     int scenario;
@@ -109,7 +113,7 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
   for (const TCase c : {TCase{0, "690cd3370c829f5c"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
-                       TCase{3, "7925a3e05476e595"}, TCase{4, "9e7eb447b16a3050"}}) {
+                       TCase{3, "35dbbe0032b7bd23"}, TCase{4, "9e7eb447b16a3050"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));
     Q6().LowerCalcState(TCalcState::OutOfDate);

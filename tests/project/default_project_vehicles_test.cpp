@@ -144,6 +144,37 @@ TEST_F(DefaultProjectVehicles, AVehiclesNegativeLineStaysBookedThroughTheCreditC
   }
 }
 
+TEST_F(DefaultProjectVehicles, AnOptionBooksAVehiclesInvestmentPerPersonOrTonneKilometre) {
+  // A vehicle's investment over the vehicle km of its life, per person or
+  // tonne km over its load, as its product cost beside it:
+  // car 30 000 € / (12 a × 12 000 km) / 1.5 P = 0.138889 € per P·km;
+  // train 5E6 € / (30 a × 150 000 km) / 1000 t = 0.00111111 € per t·km;
+  // carrier 3E7 € / (25 a × 100 000 km) / 70 000 t = 1.714286E-4 € per t·km;
+  // each for 1E6 units. The process-chain graphic's investment factor reads
+  // the same booking per vehicle km: 0.208333, 1.11111 and 12 €.
+  struct TCase {
+    int Option;
+    const char* Vehicle;
+    double Invest;       // € for the option's 1E6 P·km or t·km
+    double PerVehicleKm;  // €
+  };
+  const TCase cases[] = {
+      {1, "Diesel passenger car", 30e3 / (12 * 12000.0) / 1.5 * 1e6, 30e3 / (12 * 12000.0)},
+      {2, "Diesel freight train", 5e6 / (30 * 150000.0) / 1000 * 1e6, 5e6 / (30 * 150000.0)},
+      {3, "Bulk carrier", 30e6 / (25 * 100000.0) / 70000 * 1e6, 30e6 / (25 * 100000.0)},
+  };
+  Balance("Transport");
+  TGrafikErgebnis& chart = ResultEvaluator(2);
+  chart.SetArt(TVisArt::geKosten);
+  chart.SetSub(4);  // investment
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Vehicle);
+    TProzess& vehicle = Process(c.Vehicle);
+    EXPECT_NEAR(vehicle.GetKosten(c.Option, TKindOfCost::c_Invest), c.Invest, 1e-9 * c.Invest);
+    EXPECT_NEAR(chart.GetFaktor(vehicle, c.Option, false), c.PerVehicleKm, 1e-9 * c.PerVehicleKm);
+  }
+}
+
 TEST_F(DefaultProjectVehicles, TheOptionsAskForAMillionPersonOrTonneKilometres) {
   auto& scenario = Named<TLirvoScenario>(TCollectionSlot::Scenarios, "Transport");
   struct TCase {

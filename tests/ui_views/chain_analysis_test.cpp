@@ -16,6 +16,12 @@
 #include "refdata/emission_catalogue.h"
 #include "result_window_support.h"
 #include "ui/views/browser/process_browser.h"
+#include "ui/views/results/other_result_windows.h"
+#include "ui/framework/grids/grid_model.h"
+#include "core/html_writer.h"
+#include "core/unit_table.h"
+#include "core/units.h"
+#include "project/report_tables.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/framework/grids/grid_model.h"
 #include "ui/framework/shell/main_form.h"
@@ -25,6 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <regex>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -440,6 +449,125 @@ TEST_F(ChainAnalysis, AnOptionsDemandsThatCancelLeaveNothingAndARealDifferenceSt
     }
     EXPECT_EQ(TurnoverAlerts(scenario), std::vector<std::string>{});
   }
+}
+
+// The hard coal plant per TJ of power, as its cost record counts it: 800 MW,
+// 6000 h, 40 years, 17 280 TJ a year; net efficiency 0.38 less the stages'
+// energy, 0.38 / (1 + 945 458 Nm³ × 1.55E-8 TJ/Nm³); 945 458 Nm³ of flue gas
+// to each stage. A stage of 20 years is built twice in the plant's 40, the
+// second time discounted by 1.05^-20; its figures are per MW of firing
+// capacity (plant MW over the net efficiency) and its variable cost per TJ
+// of fuel. Annuity factor of 40 years at 5 %: 0.0582782.
+constexpr double kPlantMW = 800, kPlantTJPerYear = 800 * 6000 * 0.0036, kPlantYears = 40;
+constexpr double kFluegas = 945458;
+const double kNetEta = 0.38 / (1 + kFluegas * 1.55e-8);
+const double kGenerations = 1 + std::pow(1.05, -20);
+constexpr double kAnnuity = 0.0582782;
+
+struct TStageCost {
+  const char* Name;
+  double Invest, Fixed, Var;  // € per MW of firing capacity, per MW and year, per TJ of fuel
+  double InvestPerTJ() const { return Invest * kGenerations / kNetEta * kPlantMW / (kPlantTJPerYear * kPlantYears); }
+  double CostPerTJ() const {
+    return kAnnuity * kPlantYears * InvestPerTJ() + Fixed / kNetEta * kPlantMW / kPlantTJPerYear + Var / kNetEta;
+  }
+};
+const TStageCost kStages[] = {{"SCR-Entstickung", 50e3, 1500, 30},
+                              {"Elektrofilter", 30e3, 800, 5},
+                              {"Rauchgasentschwefelung", 100e3, 3000, 60}};
+
+// "Table of costs" of the hard coal plant's analysis at 1 TJ: the whole is
+// the plant's product cost, 16 571.1843 €. Each stage's Nm³ are costed at
+// what the plant's record counts for the stage (SCR 761.5 €, precipitator
+// 391.5 €, scrubber 1 541.0 € per TJ; investment 765.94 € per TJ of the
+// plant's 2 502.05), not at the stage's own record over its capacity range
+// (−91.69E6 € in the plant's own option). So the level's five options add up
+// to the whole, and the plant's own option keeps what is left of its record.
+TEST_F(ChainAnalysis, AStagesFlueGasCostsWhatThePlantsRecordCountsForTheStage) {
+  TProzess& plant = Process("Steinkohle-Kraftwerk");
+  TLirvoScenario* scenario = Analyse(plant, 1);
+  ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+  auto* window = dynamic_cast<TFormResultCost*>(WindowManager().Show(TWindowKind::CostResult));
+  ASSERT_NE(window, nullptr);
+  window->SetScope(TScope::sc_Total);
+  const double w = UnitCurrency().w();
+  const auto cell = [&](int Opt) { return window->Model().index(Opt - 1, 1).data(TGridModel::RawValueRole).toDouble() / w; };
+  const double whole = cell(1);
+  EXPECT_NEAR(whole, 16571.1843, 1e-3);
+
+  double stagesCost = 0, stagesInvest = 0;
+  for (const TStageCost& stage : kStages) {
+    SCOPED_TRACE(stage.Name);
+    TProzess& process = Process(stage.Name);
+    EXPECT_NEAR(process.GetKosten(OptionOf(1, kSupplies), TKindOfCost::c_Fuel), stage.CostPerTJ(), 1e-4 * stage.CostPerTJ());
+    EXPECT_NEAR(process.GetKosten(OptionOf(1, kDirect), TKindOfCost::c_Fuel), -stage.CostPerTJ(), 1e-4 * stage.CostPerTJ());
+    EXPECT_NEAR(process.GetKosten(OptionOf(1, kSupplies), TKindOfCost::c_Invest), stage.InvestPerTJ(),
+                1e-4 * stage.InvestPerTJ());
+    stagesCost += stage.CostPerTJ();
+    stagesInvest += stage.InvestPerTJ();
+  }
+  EXPECT_NEAR(stagesInvest, 2502.05 - 1736.11, 0.01);
+  // The plant's own option: its record less what moved out of it: the
+  // stages; the coal, 1 / net efficiency = 2.670143 TJ at the mine's 2 700 €
+  // per TJ, the price the record pays (7 209.39 €); the limestone, 2 621.869
+  // kg at the quarry's 0.0044758 € per kg (11.73 €). 6 655.73 € are left.
+  const double direct = cell(OptionOf(1, kDirect));
+  const double coal = 2700 / kNetEta, limestone = 2621.869 * 0.0044758;
+  EXPECT_NEAR(direct, whole - stagesCost - coal - limestone, 0.05);
+  EXPECT_GT(direct, 0);
+  double parts = 0;
+  for (TLevelOption kind : {kDirect, kSupplies, kTransports, kCredits, kChain}) parts += cell(OptionOf(1, kind));
+  EXPECT_NEAR(parts, whole, 1e-6 * whole);
+  // Large enough that every option's row and the cost columns show.
+  if (QWidget* frame = window->parentWidget()) frame->resize(1100, 560);
+  window->resize(1080, 520);
+  Shoot(*window, "chain_analysis_hard_coal_costs.png");
+}
+
+/// The number a report cell shows, "-945.458E3" or "-945.458*10<sup>3</sup>"; NaN for none.
+double Shown(const reporttest::TCell& cell) {
+  if (const std::optional<double> value = reporttest::CellNumber(cell)) return *value;
+  static const std::regex kE(R"(^(-?[0-9]+(?:[.,][0-9]*)?)(?:E(-?[0-9]+))?$)");
+  std::smatch m;
+  if (!std::regex_match(cell.Text, m, kE)) return std::nan("");
+  std::string mantissa = m[1];
+  for (char& c : mantissa)
+    if (c == ',') c = '.';
+  return std::stod(mantissa) * std::pow(10.0, m[2].matched ? std::stoi(m[2]) : 0);
+}
+
+// The plant's own option on the Info page: each stage's demand in Nm³ of
+// flue gas, the treatments' kilograms summed apart from them.
+TEST_F(ChainAnalysis, AStagesDemandIsShownAndSummedInNm3) {
+  TProzess& plant = Process("Steinkohle-Kraftwerk");
+  TLirvoScenario* scenario = Analyse(plant, 1);
+  ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+  TLirvoScenarioOption* direct = scenario->GenericOption(OptionOf(1, kDirect));
+  ASSERT_NE(direct, nullptr);
+  TQ6HtmlMemoryWriter writer;
+  direct->EnumProperties(false, writer, false, false, false, 0);
+  const std::vector<reporttest::TRow> rows = reporttest::TableRows(writer.GetText());
+  const std::string volume = UnitVolume().Name(), mass = UnitMass().Name();
+  const double v = UnitVolume().w();
+  int stages = 0;
+  std::vector<std::pair<std::string, double>> sums;  // unit, shown sum
+  for (const reporttest::TRow& row : rows) {
+    if (row.size() < 3) continue;
+    for (const TStageCost& stage : kStages)
+      if (row[0].Text == stage.Name) {
+        ++stages;
+        EXPECT_EQ(row[2].Text, volume) << stage.Name;
+        EXPECT_NEAR(Shown(row[1]), -kFluegas * v, 1e-5 * kFluegas * v) << stage.Name;
+      }
+    if (row[0].Text == "Summe") sums.emplace_back(row[2].Text, Shown(row[1]));
+  }
+  EXPECT_EQ(stages, 3);
+  const auto sum = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == volume; });
+  ASSERT_NE(sum, sums.end()) << writer.GetText();
+  EXPECT_NEAR(sum->second, -3 * kFluegas * v, 1e-5 * 3 * kFluegas * v);
+  // No group adds Nm³ to kilograms: the treatments' sum of the option is 0 kg.
+  EXPECT_DOUBLE_EQ(direct->GetSum(TLirvoDemand::gdResiduals), 0);
+  for (const auto& [unit, shown] : sums) EXPECT_TRUE(unit == volume || unit == mass || shown != 0) << unit;
 }
 
 }  // namespace

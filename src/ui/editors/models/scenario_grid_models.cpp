@@ -140,6 +140,7 @@ void TLirvoOptionsModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
   if (col == 1) {
     cell.ciName = ToQString(ShowEnglish() ? option->EngName() : option->DomName());
   } else if (const auto group = GroupOfCol(col)) {
+    // The column's unit: a stage's Nm³ are not added to the treatments' kg.
     cell.ciFloat = option->GetSum(*group) * DemandUnit(*group).w();
   }
 }
@@ -180,7 +181,18 @@ bool TDemandGridModel::Shows(const TLirvoRootObject& object) const {
 
 QString TDemandGridModel::Name(int row) const {
   const TLirvoScenarioOption* option = Option();
-  return option ? ToQString(option->GetDemandName(FGroup, row - 1)) : QString();
+  if (!option) return {};
+  QString name = ToQString(option->GetDemandName(FGroup, row - 1));
+  // The column's unit is the table's: a row of another one says its own.
+  if (const TSimpleUnit& unit = RowEinheit(row); &unit != &Einheit()) name += " " + ToQString(unit.BracketName());
+  return name;
+}
+
+const TSimpleUnit& TDemandGridModel::RowEinheit(int row) const {
+  const TLirvoScenarioOption* option = Option();
+  const TProzess* supplier = option ? SupplierOf(*option, FGroup, row - 1) : nullptr;
+  const TSimpleUnit& unit = DemandRowUnit(FGroup, supplier);
+  return &unit == &DemandUnit(FGroup) ? Einheit() : unit;
 }
 
 double TDemandGridModel::Value(int row) const { return ShownDemand(row - 1); }

@@ -111,6 +111,9 @@ class TDemandGridModel : public TOneColGridModel {
   bool SetValue(int row, double value) override;
   /// Fuels shown on the upper heating value have the settings' colour.
   QColor ValueColour(int row) const override;
+  /// A flue-gas stage's row counts in its output unit (DemandRowUnit); the
+  /// others in the table's.
+  const TSimpleUnit& RowEinheit(int row) const override;
 
  private:
   /// The factor between stored and shown value of entry `i` (shown = stored / factor).

@@ -193,10 +193,12 @@ void TOneColGridModel::SetScientific(bool scientific) {
 double TOneColGridModel::RowValue(int row) const {
   if (IsSumRow(row)) {
     double sum = 0;
-    for (int r = 1; r < row; ++r) sum += RowValue(r);
+    // Amounts of another unit do not add to the grid's.
+    for (int r = 1; r < row; ++r)
+      if (&RowEinheit(r) == FEinheit) sum += RowValue(r);
     return sum;
   }
-  return Value(row) * FEinheit->w();
+  return Value(row) * RowEinheit(row).w();
 }
 
 QString TOneColGridModel::ColName(int col) const { return col >= 0 && col < 2 ? FHeader[col] : QString(); }
@@ -232,12 +234,13 @@ TFieldFormat TOneColGridModel::NumberFormat(int /*col*/, TColType /*ct*/) const 
 
 bool TOneColGridModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   if (col != 1 || row <= 0 || IsSumRow(row) || !cell.IsNumber()) return false;
-  return SetValue(row, cell.ciFloat / FEinheit->w());
+  return SetValue(row, cell.ciFloat / RowEinheit(row).w());
 }
 
 int TOneColGridModel::ColWidth(int col) const { return col == 1 ? kValueColumnWidth : NameWidth(); }
 
 QString TOneColGridModel::Name(int row) const { return QStringLiteral("Name %1").arg(row); }
+const TSimpleUnit& TOneColGridModel::RowEinheit(int /*row*/) const { return *FEinheit; }
 double TOneColGridModel::Value(int row) const { return row; }
 bool TOneColGridModel::SetValue(int /*row*/, double /*value*/) { return false; }
 TCanEdit TOneColGridModel::ValueEditRight(int /*row*/, TCanEdit edit) const { return edit; }

@@ -108,8 +108,9 @@ class TOneColGridModel : public TGridModel {
   bool Scientific() const { return FScientific; }
   void SetScientific(bool scientific);
 
-  /// The value shown in a data row (display unit): the sum of the rows above
-  /// on the sum row; else Value times the unit's factor.
+  /// The value shown in a data row (display unit): on the sum row the sum
+  /// of the rows above counted in the grid's unit; else Value times its
+  /// row's unit's factor (RowEinheit).
   double RowValue(int row) const;
   QString ColName(int col) const override;
   /// "Summe" on the sum row; else Name.
@@ -140,6 +141,9 @@ class TOneColGridModel : public TGridModel {
   virtual QColor ValueColour(int row) const;
   /// The width of the name column; 280 in the base.
   virtual int NameWidth() const;
+  /// The unit data row `row` is counted in (borrowed); the grid's unit in
+  /// the base. A row of another unit is left out of the sum.
+  virtual const TSimpleUnit& RowEinheit(int row) const;
 
  private:
   const TSimpleUnit* FEinheit;
