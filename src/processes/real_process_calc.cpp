@@ -75,8 +75,13 @@ TSupplyStep<double> DeliveredPriceStep(const TLirvoObject* product, TProzess* su
   if (!priced && unpriced == TUnpricedLine::PriceAlone) co_return kNaN;
   const double price = priced ? priced->VarKosten() : 0;
   if (!supplier) co_return price;
-  if (price == 0)
-    co_return unpriced == TUnpricedLine::SupplierCost ? co_await supplier->ErzeugnisKostenStep() : 0.0;
+  if (price == 0) {
+    // Not a conditional expression around the co_await: GCC 12 runs the
+    // await of either arm, and a line priced alone would walk the whole
+    // supply chain of its supplier for nothing.
+    if (unpriced == TUnpricedLine::PriceAlone) co_return 0.0;
+    co_return co_await supplier->ErzeugnisKostenStep();
+  }
   co_return price + co_await supplier->CarriedFreightCostStep();
 }
 
