@@ -175,11 +175,20 @@ double TQ6IOCollection::Sum() const {
   return sum;
 }
 
-void TQ6IOCollection::EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit,
+void TQ6IOCollection::EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TUnitOf& unitOf,
                                 const std::string& title, bool showLinks) const {
   try {
-    const double sum = Sum();
-    if (sum == 0) return;
+    // Sums per unit, in the order the units first come.
+    std::vector<std::pair<const TSimpleUnit*, double>> sums;
+    for (int i = 0; i < Count(); ++i) {
+      TIOLink* link = GetEingang(i);
+      const TSimpleUnit* unit = &unitOf(link->GetLinkObject());
+      auto sum = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
+      if (sum == sums.end()) sum = sums.insert(sums.end(), {unit, 0.0});
+      sum->second += link->Value();
+    }
+    if (std::all_of(sums.begin(), sums.end(), [](const auto& s) { return s.second == 0; })) return;
+    std::vector<const TSimpleUnit*> shown;
     TQ6HtmlTable table(writer, useExpHtml, showLinks);
     table.NewLine();
     table.Field(title, TQ6Align::xalLeft, true);
@@ -192,11 +201,16 @@ void TQ6IOCollection::EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, co
         table.FieldMarkup(target->GetHtmlLink(), TQ6Align::xalLeft);
       else
         table.Field(target->GetName(), TQ6Align::xalLeft);
+      const TSimpleUnit& unit = unitOf(target);
       table.Fields(link->Value(), unit, false, 9);
+      shown.push_back(&unit);
     }
-    table.NewLine();
-    table.Field(Tr("Summe"), TQ6Align::xalLeft);
-    table.Fields(sum, unit, false, 9);
+    for (const auto& [unit, sum] : sums) {
+      if (std::find(shown.begin(), shown.end(), unit) == shown.end()) continue;
+      table.NewLine();
+      table.Field(Tr("Summe"), TQ6Align::xalLeft);
+      table.Fields(sum, *unit, false, 9);
+    }
     table.Close();
   } catch (const std::exception& e) {
     ShowIgnoredException(Tr("Anzeige der Inputlinks:"), e);

@@ -10,6 +10,7 @@
 #include "core/object_memory.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,13 +127,24 @@ class TQ6IOCollection : public TLinkList {
   /// The number of editor lines: the links plus 2.
   int EditLines() const { return Count() + 2; }
 
+  /// The unit a link's value counts in, by its target (nullptr when the
+  /// target does not resolve).
+  using TUnitOf = std::function<const TSimpleUnit&(const TLirvoObject* target)>;
   /// Writes the links as an HTML table: a bold title row, a row per link whose
   /// target resolves (its HTML link with `showLinks`, else its name) with the
-  /// value in `unit` (9 digits) and the unit's name, and a row "Summe" with the
-  /// sum. Nothing when the values sum to exactly 0. A failure is shown with
-  /// ShowIgnoredException ("Anzeige der Inputlinks:") and ends the table.
-  void EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit, const std::string& title,
+  /// value in its unit (`unitOf`, 9 digits) and the unit's name, and a row
+  /// "Summe" for each unit of the rows shown, with that unit's sum: amounts of
+  /// different units are never added. Nothing when each unit's values sum to
+  /// exactly 0. A failure is shown with ShowIgnoredException ("Anzeige der
+  /// Inputlinks:") and ends the table.
+  void EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TUnitOf& unitOf, const std::string& title,
                  bool showLinks) const;
+  /// EnumLinks with every value in `unit`.
+  void EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit, const std::string& title,
+                 bool showLinks) const {
+    EnumLinks(writer, useExpHtml, [&unit](const TLirvoObject*) -> const TSimpleUnit& { return unit; }, title,
+              showLinks);
+  }
 
   [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;

@@ -256,33 +256,10 @@ double TLirvoScenarioOption::NachfrageBei(const TLirvoObject* process) const {
 
 void TLirvoScenarioOption::EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const {
   for (TLirvoDemand group : kAllDemandGroups) {
-    const std::vector<std::pair<const TSimpleUnit*, double>> sums = SumsByUnit(group);
-    if (std::all_of(sums.begin(), sums.end(), [](const auto& s) { return s.second == 0; })) continue;
-    const TQ6IOCollection& list = List(group);
-    std::vector<const TSimpleUnit*> shown;
-    TQ6HtmlTable table(writer, useExpHtml, showLinks);
-    table.NewLine();
-    table.Field(DemandHeader(group), TQ6Align::xalLeft, true);
-    for (int i = 0; i < list.Count(); ++i) {
-      const TLirvoObject* target = list.GetLink(i)->ResolveQuietly();
-      if (!target) continue;
-      table.NewLine();
-      if (showLinks)
-        table.FieldMarkup(target->GetHtmlLink(), TQ6Align::xalLeft);
-      else
-        table.Field(target->GetName(), TQ6Align::xalLeft);
-      const TSimpleUnit& unit = DemandRowUnit(group, target);
-      table.Fields(list.GetValue(i), unit, false, 9);
-      shown.push_back(&unit);
-    }
-    // Amounts of different units are not added: one sum per unit shown.
-    for (const auto& [unit, sum] : sums) {
-      if (std::find(shown.begin(), shown.end(), unit) == shown.end()) continue;
-      table.NewLine();
-      table.Field(Tr("Summe"), TQ6Align::xalLeft);
-      table.Fields(sum, *unit, false, 9);
-    }
-    table.Close();
+    const auto unitOf = [group](const TLirvoObject* target) -> const TSimpleUnit& {
+      return DemandRowUnit(group, target);
+    };
+    List(group).EnumLinks(writer, useExpHtml, unitOf, DemandHeader(group), showLinks);
   }
 }
 

@@ -178,7 +178,7 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
   /// else its name, escaped; the value in its unit, DemandRowUnit) and a row
-  /// "Summe" for each unit (SumsByUnit).
+  /// "Summe" for each unit shown (TQ6IOCollection::EnumLinks).
   void EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const;
 
   /// The option's page: its demand groups (EnumDemands).
