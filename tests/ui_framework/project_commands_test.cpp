@@ -1013,6 +1013,35 @@ TEST(ProjectCommands, APartMissingAtTheOpenIsSavedEmptyOverItsBackupCopyOnlyWhen
   }
 }
 
+/// Puts project alpha's files in `folder` back to `files`: every file and
+/// folder of alpha (its lock aside) removed, then `files` written anew.
+void PutAlphaBack(const fs::path& folder, const std::map<std::string, std::string>& files) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.starts_with("alpha.") || name.starts_with(".alpha.")) && !name.ends_with(kLockFileExt))
+      fs::remove_all(entry.path());
+  }
+  for (const auto& [name, bytes] : files) WriteFileAtomically(folder / name, bytes);
+}
+
+/// Runs `save` in a child process whose part writes are killed at step `at`,
+/// the user answering `answer`; true when the child was killed. `steps`,
+/// where given, gets the number of steps a save that ran through counted.
+bool SaveKilledInChild(TRig& rig, TMsgResult answer, const std::function<bool()>& save, std::size_t at,
+                       std::size_t* steps) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::size_t counted = 0;
+    InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
+    rig.UI().ScriptAnswers({answer});
+    ::_exit(save() ? static_cast<int>(counted) : 255);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackupCopy) {
   TRig rig;
   const TMissingPart missing(rig, "prz");
@@ -1020,30 +1049,14 @@ TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackup
   // Puts the folder back as the second open left it, Alpha open and changed.
   const auto reset = [&] {
     ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
-    for (const auto& entry : fs::directory_iterator(missing.Folder)) {
-      const std::string name = entry.path().filename().string();
-      if ((name.starts_with("alpha.") || name.starts_with(".alpha.")) && !name.ends_with(kLockFileExt))
-        fs::remove_all(entry.path());
-    }
-    for (const auto& [name, bytes] : missing.Files) WriteFileAtomically(missing.Folder / name, bytes);
+    PutAlphaBack(missing.Folder, missing.Files);
     ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
     MarkProductsChanged();
     rig.UI().Clear();
   };
   // The save's steps: its journal put in place, its renames, its journal removed.
   const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::size_t counted = 0;
-      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
-      rig.UI().ScriptAnswers({TMsgResult::OK});
-      const bool saved = SaveProject(false);
-      ::_exit(saved ? static_cast<int>(counted) : 255);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return SaveKilledInChild(rig, TMsgResult::OK, [] { return SaveProject(false); }, at, steps);
   };
   std::size_t steps = 0;
   reset();
@@ -1789,27 +1802,11 @@ TEST(ProjectCommands, ASaveAsUnderANameDifferingOnlyInCaseStoppedOrFailingAtAnyS
   if (!spelling.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
   const auto reset = [&] {
     ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
-    for (const auto& entry : fs::directory_iterator(spelling.Folder)) {
-      const std::string name = entry.path().filename().string();
-      if ((name.starts_with("alpha.") || name.starts_with(".alpha.")) && !name.ends_with(kLockFileExt))
-        fs::remove_all(entry.path());
-    }
-    for (const auto& [name, bytes] : spelling.Files) WriteFileAtomically(spelling.Folder / name, bytes);
+    PutAlphaBack(spelling.Folder, spelling.Files);
     spelling.OpenChanged(rig);
   };
   const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::size_t counted = 0;
-      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
-      rig.UI().ScriptAnswers({TMsgResult::Yes});
-      const bool saved = rig.Commands.SaveAs();
-      ::_exit(saved ? static_cast<int>(counted) : 255);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return SaveKilledInChild(rig, TMsgResult::Yes, [&rig] { return rig.Commands.SaveAs(); }, at, steps);
   };
   std::size_t steps = 0;
   reset();
