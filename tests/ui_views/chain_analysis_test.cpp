@@ -547,7 +547,7 @@ TEST_F(ChainAnalysis, AStagesDemandIsShownAndSummedInNm3) {
   TQ6HtmlMemoryWriter writer;
   direct->EnumProperties(false, writer, false, false, false, 0);
   const std::vector<reporttest::TRow> rows = reporttest::TableRows(writer.GetText());
-  const std::string volume = UnitVolume().Name(), mass = UnitMass().Name();
+  const std::string volume = UnitVolume().Name();
   const double v = UnitVolume().w();
   int stages = 0;
   std::vector<std::pair<std::string, double>> sums;  // unit, shown sum
@@ -567,7 +567,8 @@ TEST_F(ChainAnalysis, AStagesDemandIsShownAndSummedInNm3) {
   EXPECT_NEAR(sum->second, -3 * kFluegas * v, 1e-5 * 3 * kFluegas * v);
   // No group adds Nm³ to kilograms: the treatments' sum of the option is 0 kg.
   EXPECT_DOUBLE_EQ(direct->GetSum(TLirvoDemand::gdResiduals), 0);
-  for (const auto& [unit, shown] : sums) EXPECT_TRUE(unit == volume || unit == mass || shown != 0) << unit;
+  // The stages are one group's rows: one sum in Nm³, not one per row.
+  EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == volume; }), 1);
 }
 
 }  // namespace
