@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -95,15 +94,6 @@ enum class TPushLine : std::uint8_t {
   Credit,     ///< the process a co-product is credited to
 };
 
-/// What one unit a process books on a supplier costs the process, where
-/// the process itself knows it better than the supplier's standalone figures
-/// (a flue-gas stage's cost within the plant it serves): the cost per unit
-/// and the investment per unit, in money per unit of the supplier's output.
-struct TLineCost {
-  double PerUnit = 0;
-  double InvestPerUnit = 0;
-};
-
 /// The pushes of one process in the order its push books them.
 class TPushProgram {
  public:
@@ -116,30 +106,11 @@ class TPushProgram {
   /// the process's own push checks although it may book it nowhere.
   void Check(const TPushChain& chain) { Add(nullptr, chain, FLine); }
   /// Empties the program for the next process to compile into; it keeps its
-  /// memory and whether it is priced.
+  /// memory.
   void Clear() {
     FEntries.clear();
-    FCosts.clear();
     FUsable = true;
     FLine = TPushLine::Supply;
-  }
-
-  /// Asks the processes that compile into this program to price the
-  /// bookings whose cost they know (PriceLast). A balance's programs are not
-  /// priced: pricing may walk cost records, and the push needs none.
-  void SetPriced(bool priced) { FPriced = priced; }
-  bool Priced() const { return FPriced; }
-  /// What one unit of the last booking costs the process; nothing unless
-  /// the program is priced or before the first booking.
-  void PriceLast(const TLineCost& cost) {
-    if (FPriced && !FEntries.empty()) FCosts.push_back({FEntries.size() - 1, cost});
-  }
-  /// What one unit of push `i` costs the process, where the process priced
-  /// it; nullptr where the supplier's own product cost is the price.
-  const TLineCost* Cost(std::size_t i) const {
-    for (const auto& [index, cost] : FCosts)
-      if (index == i) return &cost;
-    return nullptr;
   }
 
   /// The line the bookings compiled while it lasts serve; the line before
@@ -195,10 +166,7 @@ class TPushProgram {
   static constexpr std::size_t kTypicalPushes = 8;
 
   std::vector<TEntry> FEntries;
-  /// The priced bookings by index: few, and only in a priced program.
-  std::vector<std::pair<std::size_t, TLineCost>> FCosts;
   bool FUsable = true;
-  bool FPriced = false;
   TPushLine FLine = TPushLine::Supply;
 };
 

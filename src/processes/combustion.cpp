@@ -495,9 +495,6 @@ bool TVerbrennung::CompileCombustionPushes(TPushProgram& program) {
     TFilter* stage = GetFilter(i);
     if (!stage) continue;
     program.Book(*stage, fluegas);
-    // A stage's Nm³ cost what the plant pays for the stage: its own record
-    // counts a capacity of firing MW, not flue gas.
-    if (program.Priced()) program.PriceLast(StageLineCost(i));
     if (TProzess* sorbent = stage->SorbensSource())
       program.Book(*sorbent, rest.Times(FSorbensConsum[static_cast<std::size_t>(i - 1)]));
   }
@@ -567,21 +564,6 @@ void TVerbrennung::ForEachGenerationOf(int slot, double interestRate,
 void TVerbrennung::ForEachStageGeneration(double interestRate,
                                           const std::function<void(const TFilter&, int, double)>& visit) const {
   for (int i = 1; i <= nFilter; ++i) ForEachGenerationOf(i, interestRate, visit);
-}
-
-TLineCost TVerbrennung::StageLineCost(int slot) const {
-  // The stage's part of the plant's own record: its generations' investment,
-  // fixed and variable cost, over the plant's yearly output and lifetime.
-  const std::unique_ptr<TCost> r = EmptyCostRecord(ScalingValue());
-  r->SetProjectTime(Lebensdauer());
-  r->SetYearlyTurnover(MengeProJahr());
-  ForEachGenerationOf(slot, r->InterestRate(),
-                      [&r](const TFilter&, int, double invest) { r->FilterInvest += invest; });
-  AddStageRunningCost(*r, slot);
-  const double fluegas = StageFluegasPerOutput();
-  const double lifetimeOutput = r->YearlyTurnover() * Lebensdauer();
-  if (!(fluegas > 0) || !(lifetimeOutput > 0)) return {};
-  return {r->GetSpec(TKindOfCost::c_Sum) / fluegas, r->SumInvest() / lifetimeOutput / fluegas};
 }
 
 double TVerbrennung::InvestCarriedPerSize(double interestRate) const {

@@ -221,12 +221,6 @@ class TVerbrennung : public TEUmwandlung {
   /// lifetime). The cost record and the report's rows both walk it.
   void ForEachStageGeneration(double interestRate,
                               const std::function<void(const TFilter&, int, double)>& visit) const;
-  /// What one Nm³ of flue gas treated by stage `slot` (1..nFilter) costs
-  /// the plant: the stage's share of the plant's own cost record (its
-  /// generations' annuity, fixed and variable cost) and its investment, per
-  /// unit of output over the flue gas per unit of output. 0 for an unset
-  /// stage or a plant without flue gas or output.
-  TLineCost StageLineCost(int slot) const;
 
   /// The fuel mixer's output product when a fuel mixer feeds the plant,
   /// else the conversion's input product, else the fuel of slot 1. Borrowed.

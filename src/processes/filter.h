@@ -38,9 +38,8 @@ class TFilter : public TUmwandlung {
   /// A stage treats the flue gas of its plant and has no main input: its
   /// links are fixed up as a process's, without asking for one.
   bool FixUp() override;
-  /// False: the technology's record counts a year of its firing capacity,
-  /// not of flue gas, so a Nm³ costs only what the plant it serves pays for
-  /// it (TVerbrennung::StageLineCost).
+  /// False: a stage is part of the plant it serves, whose own record counts
+  /// its cost and investment; a Nm³ of flue gas has no cost of its own.
   bool HasCostPerUnitAlone() const override { return false; }
 
   /// Energy use per Nm³ of treated flue gas (energy unit of the balance).

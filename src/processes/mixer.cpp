@@ -466,9 +466,7 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
     // transports count, its freight.
     TPushProgram line;
     CompileInputLine(line, No);
-    VisitBookings(line, Menge, [&](TProzess& target, TPushLine, double amount, const TLineCost* cost) {
-      option.AddDemand(&target, amount, cost);
-    });
+    VisitBookings(line, Menge, [&](TProzess& target, TPushLine, double amount) { option.AddDemand(&target, amount); });
   }
 }
 

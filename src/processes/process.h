@@ -149,12 +149,10 @@ class IAnalysisOption {
  public:
   virtual ~IAnalysisOption() = default;
   virtual void SetNames(const std::string& domName, const std::string& engName) = 0;
-  /// Adds a demand of `Value` on `aProc`; nothing for none or 0. With
-  /// `costPerUnit` the demand costs that per unit in the option instead of
-  /// what `aProc` costs on its own (a line priced by its buyer).
-  virtual void AddDemand(TProzess* aProc, double Value, const TLineCost* costPerUnit) = 0;
-  /// A demand that costs what `aProc` costs.
-  void AddDemand(TProzess* aProc, double Value) { AddDemand(aProc, Value, nullptr); }
+  /// Adds a demand of `Value` on `aProc`; nothing for none or 0. The demand
+  /// costs what `aProc` costs on its own, as a demand typed by the user: the
+  /// option keeps nothing beside what its file holds.
+  virtual void AddDemand(TProzess* aProc, double Value) = 0;
 };
 
 /// A generic scenario as the contribution analysis fills it.
@@ -478,9 +476,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);
   /// What the push of this process sends on for a demand of `demand` on it,
   /// booking by booking in the order the push books them: `visit`(target,
-  /// line, amount, cost) with the amounts its compiled program books and what
-  /// one unit of each costs this process where it knows (TLineCost; nullptr
-  /// where the supplier's own product cost is the price), after the
+  /// line, amount) with the amounts its compiled program books, after the
   /// process took its own share of the demand (ReceiveRule) and with the
   /// program-wide switches as they stand; a target that drops what it is
   /// sent is not visited (VisitBookings). Nothing is visited when the
@@ -725,8 +721,7 @@ inline const TProzess* AsProzess(const TLirvoRootObject* object) {
 inline TProzess* LinkedProzess(ILinkedProcess* target) { return target ? AsProzess(target->ModelObject()) : nullptr; }
 
 /// The bookings of `program` for a remainder of `rest` that reach a
-/// process, in the program's order: `visit`(target, line, amount, cost), the
-/// cost per unit where the program was compiled priced (nullptr otherwise).
+/// process, in the program's order: `visit`(target, line, amount).
 /// A target that drops what it is sent (a vehicle while transports don't
 /// count) gets nothing when the program runs, and is left out here as well.
 template <class TVisit>
@@ -734,14 +729,13 @@ void VisitBookings(const TPushProgram& program, double rest, TVisit&& visit) {
   for (std::size_t i = 0; i < program.Size(); ++i) {
     TProzess* target = LinkedProzess(program.Target(i));
     if (!target || target->ReceiveRule().Kind == TReceiveRule::TKind::Drop) continue;
-    visit(*target, program.Line(i), program.Chain(i).Apply(rest), program.Cost(i));
+    visit(*target, program.Line(i), program.Chain(i).Apply(rest));
   }
 }
 
 template <class TVisit>
 bool TProzess::VisitPushes(double demand, TVisit&& visit) {
   TPushProgram program;
-  program.SetPriced(true);
   const std::optional<double> rest = PushedPerDemand(program, demand);
   if (!rest) return false;
   VisitBookings(program, *rest, visit);

@@ -721,14 +721,13 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   direct.AddDemand(this, Menge);
   TProzess* input = GetInputProcess();
   double toInput = 0;
-  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount, const TLineCost* cost) {
+  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount) {
     IAnalysisOption& into = line == TPushLine::MainInput   ? chain
                             : line == TPushLine::Transport ? transport
                             : line == TPushLine::Credit    ? credits
                                                            : auxiliaries;
-    // The moved demand costs in either option what it costs this process.
-    direct.AddDemand(&target, -amount, cost);
-    into.AddDemand(&target, amount, cost);
+    direct.AddDemand(&target, -amount);
+    into.AddDemand(&target, amount);
     if (line == TPushLine::MainInput && &target == input) toInput += amount;
   });
   if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, toInput);

@@ -144,46 +144,19 @@ TQ6IOCollection& TLirvoScenarioOption::List(TLirvoDemand group) const {
   return *FDemandList[GroupIndex(group, "TLirvoScenarioOption.List")];
 }
 
-namespace {
-
-/// A demand priced by whoever added it: a plain demand in the file and on
-/// the clipboard, which write the link's record only.
-class TPricedDemand final : public TIOLink {
- public:
-  explicit TPricedDemand(const TLineCost& cost) : Cost(cost) {}
-  /// Nothing once the entry names another process.
-  std::optional<TLineCost> Cost;
-};
-
-}  // namespace
-
 std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value) {
-  return AddDemandLink(process, value, std::make_unique<TIOLink>());
-}
-
-std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value,
-                                                           const TLineCost& costPerUnit) {
-  return AddDemandLink(process, value, std::make_unique<TPricedDemand>(costPerUnit));
-}
-
-std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemandLink(TLirvoObject* process, double value,
-                                                               std::unique_ptr<TIOLink> link) {
   CheckQuantity(value, "Demand of '" + GetName() + "'");
   if (!process || value == 0) return std::nullopt;
   // A demand the option can't file would be left out of the balance without
   // a word: it is refused instead.
   const std::optional<TLirvoDemand> group = DemandGroupOf(*process);
   if (!group) throw EQ6Error(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
+  auto link = std::make_unique<TIOLink>();
   link->SetLinkObject(process);
   link->SetValue(value);
   List(*group).Add(std::move(link));
   ObjectChanged();
   return group;
-}
-
-std::optional<TLineCost> TLirvoScenarioOption::DemandPrice(TLirvoDemand group, int i) const {
-  const auto* priced = dynamic_cast<const TPricedDemand*>(GetDemandInput(group, i));
-  return priced ? priced->Cost : std::nullopt;
 }
 
 void TLirvoScenarioOption::InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link) {
@@ -221,8 +194,6 @@ void TLirvoScenarioOption::SetDemand(TLirvoDemand group, int i, double value) {
 void TLirvoScenarioOption::SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process) {
   TIOLink* link = GetDemandInput(group, i);
   if (link == nullptr || process == nullptr || link->ResolveQuietly() == process) return;
-  // The price was what a unit of the old process cost its buyer.
-  if (auto* priced = dynamic_cast<TPricedDemand*>(link)) priced->Cost.reset();
   link->SetLinkObject(process);
   ObjectChanged();
 }

@@ -7,11 +7,11 @@
 #define PROJECT_GENERIC_SCENARIO_H
 
 #include "core/link_lists.h"
-#include "core/push_program.h"
 #include "project/scenario.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +48,14 @@ const TSimpleUnit& DemandUnit(TLirvoDemand group);
 /// counted in: its output unit for a flue-gas stage (Nm³ of flue gas, among
 /// the residue treatments' kg), the group's unit (DemandUnit) otherwise.
 const TSimpleUnit& DemandRowUnit(TLirvoDemand group, const TLirvoObject* process);
+
+/// The share of its largest throughput below which a process's throughput
+/// after demands that cancel is rounding, not a flow: the pieces that meet
+/// there are added in sums of many terms, each of which may round by an
+/// epsilon of the larger term; a few thousand such roundings are far more
+/// than a push adds at one process, and far less than any flow a balance
+/// at its finest precision tells apart.
+inline constexpr double kCancellationRounding = 4096 * std::numeric_limits<double>::epsilon();
 
 /// What a demand costs the option that asks it, in money: the cost booked
 /// with its product and the investment it carries.
@@ -109,11 +117,6 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// "%s kann (hier) nicht eingefügt werden." with its name, a value that is
   /// not finite or beyond kMaxQuantity EInvalidValue (nothing added either way).
   std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value);
-  /// AddDemand of a demand that costs `costPerUnit` per unit in this option
-  /// rather than what the process costs alone (a line its buyer priced, as
-  /// the contribution analysis moves it). The price lives as long as the
-  /// option and its entry's process: the file keeps the plain demand.
-  std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value, const TLineCost& costPerUnit);
   /// Takes `link` and inserts it at `position` (clamped to 0..count) of `group`.
   void InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link);
   /// Frees entry `i` of `group`; nothing out of range.
@@ -134,11 +137,11 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// The link of entry `i`; nullptr out of range. Borrowed.
   TIOLink* GetDemandInput(TLirvoDemand group, int i) const;
   /// What entry `i` costs the option, cost and investment in money for its
-  /// whole value: at the price it was added with; else at its process's
-  /// product cost, with the investment the value carries
-  /// (TRealProzess::InvestFor; none for other kinds); a process whose unit
-  /// has no cost alone (a flue-gas stage without the plant it serves) costs
-  /// nothing of its own here. Zero without a process or out of range.
+  /// whole value: at its process's product cost, with the investment the
+  /// value carries (TRealProzess::InvestFor; none for other kinds); a
+  /// process whose unit has no cost alone (a flue-gas stage, part of the
+  /// plant it serves) costs nothing of its own here. Zero without a process
+  /// or out of range.
   TDemandCost DemandCost(TLirvoDemand group, int i) const;
   /// The name of the process of entry `i` ("Unknown link " + i out of range).
   std::string GetDemandName(TLirvoDemand group, int i) const;
@@ -162,11 +165,12 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// True for an option that asks some process for a negative amount: its
   /// demands may cancel what others send.
   bool WatchesItsPush() const override;
-  /// Sets to 0 the throughput of each process that ends within the
-  /// post-iteration's threshold (PostIterationThreshold) of nothing, measured
-  /// against the largest throughput it had after any of the option's
-  /// demands: the rounding left where one demand takes back what another's
-  /// push sent, which would show as a supplier of its own, often negative.
+  /// Sets to 0 the throughput of each process that ends within rounding
+  /// (kCancellationRounding) of nothing, measured against the largest
+  /// throughput it had after any of the option's demands: what is left
+  /// where one demand takes back what another's push sent, which would show
+  /// as a supplier of its own, often negative. A real flow beside such a
+  /// pair stays, unless it is itself no more than the pair's rounding.
   /// Only after a CalcOption of an option that WatchesItsPush; once.
   void SettleCancellations() override;
   /// The option's specific cost: for each group whose values do not sum to
@@ -174,6 +178,10 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// the groups added. Entries without a process count with cost 0. The
   /// scope and result view make no difference for this kind.
   double GetSpecificCost(TScope sc, int ge) const override;
+  /// The investment the option booked on the processes its demands name
+  /// (TLirvoScenario::AddCosts), of the processes in scope `sc` under result
+  /// view 1: the cell its contributions add up to.
+  double InvestCost(TScope sc) const override;
 
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
@@ -200,10 +208,6 @@ class TLirvoScenarioOption : public TScenarioOption {
 
  private:
   TQ6IOCollection& List(TLirvoDemand group) const;
-  /// Files `link` (empty) as a demand of `value` on `process` (AddDemand).
-  std::optional<TLirvoDemand> AddDemandLink(TLirvoObject* process, double value, std::unique_ptr<TIOLink> link);
-  /// The price entry `i` was added with; nothing for a plain demand.
-  std::optional<TLineCost> DemandPrice(TLirvoDemand group, int i) const;
 
   std::array<std::unique_ptr<TQ6IOCollection>, kDemandGroupCount> FDemandList;
   /// For SettleCancellations, in the order of the project's processes: the

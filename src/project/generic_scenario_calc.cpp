@@ -9,10 +9,10 @@
 #include "processes/booking_scope.h"
 #include "processes/cost_record.h"
 #include "processes/process_collection.h"
-#include "processes/post_iteration.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "processes/turnover_list.h"
+#include "project/result_arrays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,15 +99,15 @@ void TLirvoScenarioOption::SettleCancellations() {
   FPeaks.clear();
   TProcessCollection* processes = ProjectProcesses();
   if (!processes || peaks.size() != static_cast<std::size_t>(processes->Count())) return;
-  // The balance settles remainders to this share of what flows; a
-  // throughput that is a smaller share of what passed through the process
-  // is what the cancelling pushes left unequal, not a turnover.
-  const double threshold = PostIterationThreshold();
+  // Only what the cancelling pushes left unequal by rounding goes: the
+  // post-iteration's precision is far coarser and would take real flows
+  // beside a large pair that cancels (a steel works' power beside a grid
+  // asked for 1 TJ and back).
   std::size_t k = 0;
   processes->ForEachProcess([&](TProzess& p) {
     const double peak = peaks[k++];
     const double turnover = p.GetUmsatz(0);
-    if (turnover != 0 && std::fabs(turnover) <= threshold * peak) p.ClearMenge();
+    if (turnover != 0 && std::fabs(turnover) <= kCancellationRounding * peak) p.ClearMenge();
   });
 }
 
@@ -117,8 +117,6 @@ TDemandCost TLirvoScenarioOption::DemandCost(TLirvoDemand group, int i) const {
   TProzess* process = EntryProcess(list, i);
   if (!process) return {};
   const double value = list.GetValue(i);
-  if (const std::optional<TLineCost> price = DemandPrice(group, i))
-    return {price->PerUnit * value, price->InvestPerUnit * value};
   auto* real = dynamic_cast<TRealProzess*>(process);
   if (!real) return {TBookingScope::ProductCost(*process) * value, 0};
   if (!real->HasCostPerUnitAlone()) return {};
@@ -144,6 +142,8 @@ double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   }
   return sum;
 }
+
+double TLirvoScenarioOption::InvestCost(TScope sc) const { return SumInvestCosts(OwnerIndex(), sc, 1); }
 
 void TLirvoScenario::AddCosts(int Opt) const {
   const TLirvoScenarioOption* option = GenericOption(Opt);

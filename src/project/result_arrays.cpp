@@ -97,6 +97,13 @@ double SumInternalCosts(int Opt, TScope Scope, int ge) {
   return sum;
 }
 
+double SumInvestCosts(int Opt, TScope Scope, int ge) {
+  constexpr std::array<TKindOfCost, 1> kInvest{TKindOfCost::c_Invest};
+  double sum = 0;
+  ForEachCost(Opt, Scope, ge, kInvest, [&sum](const TProzess&, TKindOfCost, double cost) { sum += cost; });
+  return sum;
+}
+
 double SumExternalCosts(int Opt, TScope Scope, int ge) {
   double sum = 0;
   ForEachCostProduct([&](const TBilanzProdukt& product) { sum += ProductExternalCost(product, Opt, Scope, ge); });

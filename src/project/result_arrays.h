@@ -18,6 +18,11 @@ class TQ6CustomHtmlWriter;
 /// view `ge` is `Scope`. 0 without a process collection.
 double SumInternalCosts(int Opt, TScope Scope, int ge);
 
+/// The investment the options booked on the project's processes for option
+/// `Opt` (1..20) in the base currency: the sum of their investment
+/// accumulators, counted over the processes as SumInternalCosts counts them.
+double SumInvestCosts(int Opt, TScope Scope, int ge);
+
 /// The external costs of option `Opt` (0..20) in the base currency: the
 /// balance of every user-defined residue, air emission and water pollutant of
 /// the project times its external cost factor, plus the emission results of

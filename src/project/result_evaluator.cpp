@@ -292,10 +292,8 @@ TResultValues TGrafikErgebnis::ReadValues(int Opt) {
   for (int i = 0; processes && i < processes->Count(); ++i) {
     auto* process = processes->ObjectAs<TRealProzess>(i);
     if (!process) continue;
-    const double u = process->GetUmsatz(Opt);
-    if (u == 0) continue;
-    values.SpecInterest += u * GetFaktor(*process, Opt, true);
-    values.All += u * GetFaktor(*process, Opt, false);
+    values.SpecInterest += GetContribution(*process, Opt, true);
+    values.All += GetContribution(*process, Opt, false);
   }
   return values;
 }
@@ -383,6 +381,40 @@ double TGrafikErgebnis::GetFaktor(TProzess& Proc, int Opt, bool SpecOnly) {
     default:
       throw EQ6InternalError("TGrafikErgebnis.GetFaktor 2");
   }
+}
+
+double Contribution(double u, double f) { return u == 0 ? 0 : u * f; }
+
+double TGrafikErgebnis::GetContribution(TProzess& Proc, int Opt, bool SpecOnly) {
+  if (SpecOnly && !InsideFilter(Proc)) return 0;
+  // A mixer passes its suppliers' figures on and has none per unit of its
+  // own; what an option books on it is its own all the same.
+  const bool real = dynamic_cast<const TRealProzess*>(&Proc) != nullptr;
+  const double u = Proc.GetUmsatz(Opt);
+  if (FArt == TVisArt::geKosten && Opt != 0) {
+    // An option books a demand's cost and investment on the process it
+    // names, also where its demands leave that process no turnover (a
+    // supplier the chain analysis asked back what the push sent it): the
+    // booking itself is the process's part of the cell.
+    const double I = InternalCostOf(Proc, Opt);
+    switch (FSub) {
+      case 1:
+        return I;
+      case 3:
+        return real ? I + Contribution(u, Proc.ExterneKosten(1)) : I;
+      case 4:
+        return Proc.GetKosten(Opt, TKindOfCost::c_Invest);
+      case 5: {
+        if (I == 0) return 0;
+        const TScenarioOption* option = CurrentOption(Opt);
+        const std::optional<double> demand = option ? option->EnergyDemandTJ() : std::nullopt;
+        return demand ? PerTurnover(I, *demand) : 0;
+      }
+      default:
+        break;
+    }
+  }
+  return real ? Contribution(u, GetFaktor(Proc, Opt, false)) : 0;
 }
 
 double TGrafikErgebnis::GetEmissionFactor(const TProzess& Proc) const {

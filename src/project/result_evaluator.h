@@ -86,6 +86,12 @@ struct TResultValues {
   double All = 0;
 };
 
+/// What a process contributes to a figure counted per unit of its turnover:
+/// its turnover `u` times the factor `f`. A process without turnover
+/// contributes 0, whatever its factor (an unknown factor is not a
+/// contribution of a process that did not run).
+double Contribution(double u, double f);
+
 /// One result evaluator (`TGrafikErgebnis`). Not a model object, never stored.
 ///
 /// The evaluator holds its category, item, scope and filter; the windows bind
@@ -149,6 +155,14 @@ class TGrafikErgebnis {
   /// With `SpecOnly` 0 for a process outside the filter. EQ6InternalError for
   /// the category none and items the category does not have.
   double GetFaktor(TProzess& Proc, int Opt, bool SpecOnly);
+  /// What `Proc` contributes to the result in option `Opt`, in base units:
+  /// what the option booked on it for a cost (internal costs, investment,
+  /// their share of the specific cost), whether or not the process turned
+  /// over anything, so that an option's contributions add up to its cost
+  /// cell; for a real process its turnover times GetFaktor otherwise
+  /// (Contribution), for another kind (a mixer) nothing else. With
+  /// `SpecOnly` 0 for a process outside the filter. GetFaktor's errors.
+  double GetContribution(TProzess& Proc, int Opt, bool SpecOnly);
   /// Prepares the values computed by the evaluator itself (area, employment);
   /// EAbort "TGrafikErgebnis.GetFaktor" for the category none.
   void ReCalc();

@@ -80,7 +80,7 @@ class TScenarioOption : public TLirvoObject {
   virtual bool WatchesItsPush() const { return false; }
   /// After the option's push and post-iteration, before its turnovers are
   /// kept: a process whose throughput the option's demands brought back to
-  /// within the balance's precision of nothing (a supplier asked back what
+  /// within rounding of nothing (a supplier asked back what
   /// another demand's push sent it) is set to exactly 0. Nothing in the base.
   virtual void SettleCancellations() {}
   /// The option's specific cost for scope `sc` and result view `ge` (base currency).

@@ -58,7 +58,7 @@ void ValueOrUnavailable(TQ6HtmlTable& t, double value, double w) {
 }
 
 /// The process's location and data-quality cells.
-void ProcessTail(TQ6HtmlTable& t, const TRealProzess& process) {
+void ProcessTail(TQ6HtmlTable& t, const TProzess& process) {
   t.Field(process.GetLocation().GetName(), TQ6Align::xalLeft);
   t.Field(DataQualityIndicator(process.DataQuality()), TQ6Align::xalLeft);
 }
@@ -79,12 +79,10 @@ void ShowAnalysis(TScenarioAnalysis kind, TScenario& scenario) {
   ShowAnalysisReport(AnalysisTitle(kind), [&](TQ6CustomHtmlWriter& wr) { WriteAnalysis(kind, wr, scenario); });
 }
 
-/// Calls `visit` on every real process of the project, in collection order.
+/// Calls `visit` on every process of the project, in collection order.
 template <typename F>
-void ForEachRealProcess(F&& visit) {
-  const TProcessCollection* processes = ProjectProcesses();
-  for (int i = 0; processes && i < processes->Count(); ++i)
-    if (auto* process = processes->ObjectAs<TRealProzess>(i)) visit(*process);
+void ForEachProjectProcess(F&& visit) {
+  if (TProcessCollection* processes = ProjectProcesses()) processes->ForEachProcess(visit);
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ int CompareResultItems(const TResultItem& a, const TResultItem& b) {
   return CompareValues(a.Faktor2, b.Faktor2);
 }
 
-void TResultList::InsertResult(const TRealProzess* NeuVon, double NeuFaktor1, double NeuFaktor2) {
+void TResultList::InsertResult(const TProzess* NeuVon, double NeuFaktor1, double NeuFaktor2) {
   if (!NeuVon) return;
   if (NeuFaktor1 == 0 && NeuFaktor2 == 0) return;  // NaN compares unequal to 0
   FItems.push_back({NeuFaktor1, NeuFaktor2, NeuVon});
@@ -178,25 +176,18 @@ void TVergleichList::DokIt(TQ6CustomHtmlWriter& wr, TScenario& scenario, TGrafik
 
 // ---- Filling the lists ------------------------------------------------------------------
 
-double Contribution(double u, double f) { return u == 0 ? 0 : u * f; }
-
 void FillContributionList(TResultList& list, int Opt, TGrafikErgebnis& x, TGrafikErgebnis& y) {
   // Without a category the second result has no factors; its column is left out.
   const bool second = y.Art() != TVisArt::geKeine;
-  ForEachRealProcess([&](TRealProzess& process) {
-    const double u = process.GetUmsatz(Opt);
-    list.InsertResult(&process, Contribution(u, x.GetFaktor(process, Opt, true)),
-                      second ? Contribution(u, y.GetFaktor(process, Opt, true)) : 0);
+  ForEachProjectProcess([&](TProzess& process) {
+    list.InsertResult(&process, x.GetContribution(process, Opt, true),
+                      second ? y.GetContribution(process, Opt, true) : 0);
   });
 }
 
 void FillComparisonList(TResultList& list, int o1, int o2, TGrafikErgebnis& x) {
-  ForEachRealProcess([&](TRealProzess& process) {
-    const double a = process.GetUmsatz(o1);
-    const double b = process.GetUmsatz(o2);
-    if (a == 0 && b == 0) return;
-    list.InsertResult(&process, Contribution(a, x.GetFaktor(process, o1, true)),
-                      Contribution(b, x.GetFaktor(process, o2, true)));
+  ForEachProjectProcess([&](TProzess& process) {
+    list.InsertResult(&process, x.GetContribution(process, o1, true), x.GetContribution(process, o2, true));
   });
 }
 

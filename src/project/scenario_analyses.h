@@ -19,7 +19,7 @@ namespace lirvo {
 
 class TGrafikErgebnis;
 class TQ6CustomHtmlWriter;
-class TRealProzess;
+class TProzess;
 class TScenario;
 class TTradeOffVector;
 
@@ -28,7 +28,7 @@ class TTradeOffVector;
 struct TResultItem {
   double Faktor1 = 0;
   double Faktor2 = 0;
-  const TRealProzess* Von = nullptr;  ///< borrowed
+  const TProzess* Von = nullptr;  ///< borrowed
 };
 
 /// The order of the rows in the reports: a NaN first value first (two NaN
@@ -49,7 +49,7 @@ class TResultList {
   /// Appends {NeuFaktor1, NeuFaktor2, NeuVon} and adds each value that is a
   /// number to its sum. Nothing for no process, nor when both values are
   /// exactly 0.
-  void InsertResult(const TRealProzess* NeuVon, double NeuFaktor1, double NeuFaktor2);
+  void InsertResult(const TProzess* NeuVon, double NeuFaktor1, double NeuFaktor2);
   /// The sums of the first and the second values that are numbers.
   double Sum1() const { return FSum1; }
   double Sum2() const { return FSum2; }
@@ -82,17 +82,13 @@ class TVergleichList : public TResultList {
   void DokIt(TQ6CustomHtmlWriter& wr, TScenario& scenario, TGrafikErgebnis& x, TGrafikErgebnis& y) override;
 };
 
-/// What a process contributes: its turnover `u` times the factor `f`. A
-/// process without turnover contributes 0, whatever its factor (an unknown
-/// factor is not a contribution of a process that did not run).
-double Contribution(double u, double f);
-
-/// The contributions of every real process of the project to the results of
-/// `x` and `y` in option `Opt` (turnover times the factor inside each
+/// The contributions of every process of the project to the results of
+/// `x` and `y` in option `Opt` (TGrafikErgebnis::GetContribution inside each
 /// evaluator's filter). The evaluators' errors reach the caller.
 void FillContributionList(TResultList& list, int Opt, TGrafikErgebnis& x, TGrafikErgebnis& y);
-/// The contributions of every real process of the project with turnover in
-/// option `o1` or `o2` to the result of `x` in each of them.
+/// The contributions of every process of the project to the result
+/// of `x` in options `o1` and `o2` (GetContribution), for each process that
+/// contributes to either.
 void FillComparisonList(TResultList& list, int o1, int o2, TGrafikErgebnis& x);
 
 /// Writes the trade-off report of `m` (GetTradeOffVector of `scenario`): per

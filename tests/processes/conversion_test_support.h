@@ -69,7 +69,7 @@ class TRecordingScenario : public IAnalysisScenario {
       DomName = domName;
       EngName = engName;
     }
-    void AddDemand(TProzess* aProc, double Value, const TLineCost* /*costPerUnit*/) override {
+    void AddDemand(TProzess* aProc, double Value) override {
       if (aProc && Value != 0) Demands[aProc] += Value;
     }
     double DemandOn(const TProzess& p) const {

@@ -266,7 +266,7 @@ class TAnalysisRecorder : public IAnalysisScenario {
  public:
   struct TOption : IAnalysisOption {
     void SetNames(const std::string& domName, const std::string& /*engName*/) override { Name = domName; }
-    void AddDemand(TProzess* aProc, double Value, const TLineCost* /*costPerUnit*/) override { Demands[aProc] += Value; }
+    void AddDemand(TProzess* aProc, double Value) override { Demands[aProc] += Value; }
     std::string Name;
     std::map<const TProzess*, double> Demands;
   };

@@ -784,7 +784,7 @@ class TRecordingScenario : public IAnalysisScenario {
       Dom = domName;
       Eng = engName;
     }
-    void AddDemand(TProzess* aProc, double Value, const TLineCost* /*costPerUnit*/) override {
+    void AddDemand(TProzess* aProc, double Value) override {
       if (aProc && Value != 0) Demands[aProc->GetName()] += Value;
     }
     std::string Dom, Eng;

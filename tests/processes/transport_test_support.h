@@ -59,7 +59,7 @@ class TNumberedScenario : public IAnalysisScenario {
  public:
   struct TOption : IAnalysisOption {
     void SetNames(const std::string& domName, const std::string&) override { Name = domName; }
-    void AddDemand(TProzess* aProc, double Value, const TLineCost* /*costPerUnit*/) override {
+    void AddDemand(TProzess* aProc, double Value) override {
       if (aProc && Value != 0) Demands[aProc] += Value;
     }
     double On(const TProzess& p) const {

@@ -7,11 +7,14 @@
 #include "core/settings.h"
 #include "processes/combustion.h"
 #include "processes/filter.h"
+#include "processes/emission_results.h"
 #include "processes/conversion.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
+#include "project/project_io.h"
+#include "project/result_evaluator.h"
 #include "project/result_figures.h"
 #include "refdata/emission_catalogue.h"
 #include "result_window_support.h"
@@ -27,10 +30,18 @@
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/views/results/turnover_window.h"
+#include "ui/views/lists/scenario_list.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui_framework/dialog_test_support.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <regex>
 #include <utility>
@@ -451,6 +462,42 @@ TEST_F(ChainAnalysis, AnOptionsDemandsThatCancelLeaveNothingAndARealDifferenceSt
   }
 }
 
+TEST_F(ChainAnalysis, ARealFlowBesideDemandsThatCancelStays) {
+  // One option asks the power grid for 1 TJ, takes it back and asks the
+  // steel works for 0.1 kg; the other asks the 0.1 kg alone. The balance is
+  // linear, so both balance alike, the steel works' electricity chain with
+  // them: the steel works alone asks the grid 0.1 × 0.78125 × 5.4E-7 TJ =
+  // 4.22E-8 TJ directly, more with the power its other suppliers use. That
+  // is some 1E-7 of what the grid carried for the pair beside it: small
+  // against the pair, far above anything rounding leaves.
+  TProzess& grid = Process("Stromnetz");
+  TProzess& steel = Process("Integriertes Hüttenwerk");
+  auto made = std::make_unique<TLirvoScenario>();
+  made->InitValues();
+  made->SetDomName("Stahl neben einer Rücknahme");
+  auto* withPair = dynamic_cast<TLirvoScenarioOption*>(made->InsertOption(1));
+  auto* alone = dynamic_cast<TLirvoScenarioOption*>(made->InsertOption(2));
+  ASSERT_TRUE(withPair && alone);
+  withPair->AddDemand(&grid, 1);
+  withPair->AddDemand(&grid, -1);
+  withPair->AddDemand(&steel, 0.1);
+  alone->AddDemand(&steel, 0.1);
+  auto& scenario = dynamic_cast<TLirvoScenario&>(Scenarios().AddAsChange(std::move(made)));
+  Scenarios().SetActObject(&scenario);
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  ASSERT_TRUE(CalcBalance()) << ::testing::PrintToString(Shell.UI().Texts());
+  EXPECT_GT(grid.GetUmsatz(2), 0.1 * 0.78125 * 5.4e-7);
+  ProjectProcesses()->ForEachProcess([](TProzess& process) {
+    const double expected = process.GetUmsatz(2);
+    EXPECT_NEAR(process.GetUmsatz(1), expected, 1e-6 * std::fabs(expected)) << process.GetName();
+  });
+  const TSchadArray& ghg = EmissionResults("test").At(eiCO2Equ, 1);
+  const double expected = ghg.GetValue(TScope::sc_Total, 2);
+  EXPECT_GT(expected, 0);
+  EXPECT_NEAR(ghg.GetValue(TScope::sc_Total, 1), expected, 1e-6 * expected);
+  EXPECT_EQ(TurnoverAlerts(scenario), std::vector<std::string>{});
+}
+
 // The hard coal plant per TJ of power, as its cost record counts it: 800 MW,
 // 6000 h, 40 years, 17 280 TJ a year; net efficiency 0.38 less the stages'
 // energy, 0.38 / (1 + 945 458 Nm³ × 1.55E-8 TJ/Nm³); 945 458 Nm³ of flue gas
@@ -476,52 +523,152 @@ const TStageCost kStages[] = {{"SCR-Entstickung", 50e3, 1500, 30},
                               {"Elektrofilter", 30e3, 800, 5},
                               {"Rauchgasentschwefelung", 100e3, 3000, 60}};
 
-// "Table of costs" of the hard coal plant's analysis at 1 TJ: the whole is
-// the plant's product cost, 16 571.1843 €. Each stage's Nm³ are costed at
-// what the plant's record counts for the stage (SCR 761.5 €, precipitator
-// 391.5 €, scrubber 1 541.0 € per TJ; investment 765.94 € per TJ of the
-// plant's 2 502.05), not at the stage's own record over its capacity range
-// (−91.69E6 € in the plant's own option). So the level's five options add up
-// to the whole, and the plant's own option keeps what is left of its record.
-TEST_F(ChainAnalysis, AStagesFlueGasCostsWhatThePlantsRecordCountsForTheStage) {
-  TProzess& plant = Process("Steinkohle-Kraftwerk");
-  TLirvoScenario* scenario = Analyse(plant, 1);
-  ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
-  auto* window = dynamic_cast<TFormResultCost*>(WindowManager().Show(TWindowKind::CostResult));
-  ASSERT_NE(window, nullptr);
-  window->SetScope(TScope::sc_Total);
-  const double w = UnitCurrency().w();
-  const auto cell = [&](int Opt) { return window->Model().index(Opt - 1, 1).data(TGridModel::RawValueRole).toDouble() / w; };
-  const double whole = cell(1);
-  EXPECT_NEAR(whole, 16571.1843, 1e-3);
+/// The cost cells of the current scenario's options 1 to 6 (the whole and
+/// the five options of level 1) as "Tabelle Kosten" shows them, internal
+/// costs of every process, and the investment each option's "Tabelle"
+/// shows; in euros.
+struct TCostSplit {
+  std::array<double, 6> Cost{};
+  std::array<double, 6> Invest{};
+};
 
-  double stagesCost = 0, stagesInvest = 0;
-  for (const TStageCost& stage : kStages) {
-    SCOPED_TRACE(stage.Name);
-    TProzess& process = Process(stage.Name);
-    EXPECT_NEAR(process.GetKosten(OptionOf(1, kSupplies), TKindOfCost::c_Fuel), stage.CostPerTJ(), 1e-4 * stage.CostPerTJ());
-    EXPECT_NEAR(process.GetKosten(OptionOf(1, kDirect), TKindOfCost::c_Fuel), -stage.CostPerTJ(), 1e-4 * stage.CostPerTJ());
-    EXPECT_NEAR(process.GetKosten(OptionOf(1, kSupplies), TKindOfCost::c_Invest), stage.InvestPerTJ(),
-                1e-4 * stage.InvestPerTJ());
-    stagesCost += stage.CostPerTJ();
-    stagesInvest += stage.InvestPerTJ();
+// "Tabelle Kosten" of the hard coal plant's analysis at 1 TJ, on every road
+// the analysis can take: made by the process list, saved and opened again,
+// copied and pasted in the scenario list, and balanced again after an edit
+// of a stage. The stages are part of the plant: its own record counts their
+// cost and investment, and a stage's Nm³ cost nothing of their own in any
+// option. So nothing but the file decides the split, and the level's five
+// options add up to the whole.
+class ChainAnalysisCostSplit : public ChainAnalysis {
+ protected:
+  TCostSplit Split() {
+    TCostSplit split;
+    auto* window = dynamic_cast<TFormResultCost*>(WindowManager().Show(TWindowKind::CostResult));
+    if (!window) return split;
+    window->SetScope(TScope::sc_Total);
+    const double w = UnitCurrency().w();
+    TGrafikErgebnis& invest = ResultEvaluator(2);
+    invest.SetArt(TVisArt::geKosten);
+    invest.SetSub(4);
+    for (int Opt = 1; Opt <= 6; ++Opt) {
+      split.Cost[Opt - 1] = window->Model().index(Opt - 1, 1).data(TGridModel::RawValueRole).toDouble() / w;
+      split.Invest[Opt - 1] = invest.GetValue(Opt).All / w;
+    }
+    return split;
   }
-  EXPECT_NEAR(stagesInvest, 2502.05 - 1736.11, 0.01);
-  // The plant's own option: its record less what moved out of it: the
-  // stages; the coal, 1 / net efficiency = 2.670143 TJ at the mine's 2 700 €
-  // per TJ, the price the record pays (7 209.39 €); the limestone, 2 621.869
-  // kg at the quarry's 0.0044758 € per kg (11.73 €). 6 655.73 € are left.
-  const double direct = cell(OptionOf(1, kDirect));
+
+  /// Makes `scenario` current and balances it.
+  static bool Balance(TScenario& scenario) {
+    Scenarios().SetActObject(&scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    return CalcBalance();
+  }
+
+  static void ExpectSameSplit(const TCostSplit& a, const TCostSplit& b) {
+    for (std::size_t i = 0; i < a.Cost.size(); ++i) {
+      EXPECT_NEAR(a.Cost[i], b.Cost[i], 1e-9 * std::fabs(a.Cost[0])) << "option " << i + 1;
+      EXPECT_NEAR(a.Invest[i], b.Invest[i], 1e-9 * std::fabs(a.Invest[0])) << "option " << i + 1;
+    }
+  }
+
+  /// No stage costs anything of its own in any option of the scenario.
+  static void ExpectNoStageCost(const TScenario& scenario) {
+    for (const TStageCost& stage : kStages) {
+      const TProzess& process = Process(stage.Name);
+      for (int Opt = 1; Opt <= scenario.CountOptions(); ++Opt)
+        for (TKindOfCost kind : {TKindOfCost::c_Fuel, TKindOfCost::c_Invest})
+          EXPECT_EQ(process.GetKosten(Opt, kind), 0) << stage.Name << " option " << Opt;
+    }
+  }
+};
+
+TEST_F(ChainAnalysisCostSplit, TheStagesStayInThePlantsOwnOptionMadeSavedCopiedAndEdited) {
+  TProzess& plant = Process("Steinkohle-Kraftwerk");
+  TLirvoScenario* made = Analyse(plant, 1);
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+  const std::string name = made->GetName();
+  const TCostSplit split = Split();
+
+  // The whole is the plant's product cost. Its own option keeps its record
+  // less what moved out of it: the coal, 1 / net efficiency = 2.670143 TJ
+  // at the mine's 2 700 € per TJ, the price the record pays (7 209.39 €),
+  // and the limestone, 2 621.869 kg at the quarry's 0.0044758 € per kg
+  // (11.73 €): 9 350.06 €. The auxiliaries' option holds the limestone
+  // alone; the stages' flue gas costs nothing there.
   const double coal = 2700 / kNetEta, limestone = 2621.869 * 0.0044758;
-  EXPECT_NEAR(direct, whole - stagesCost - coal - limestone, 0.05);
-  EXPECT_GT(direct, 0);
-  double parts = 0;
-  for (TLevelOption kind : {kDirect, kSupplies, kTransports, kCredits, kChain}) parts += cell(OptionOf(1, kind));
-  EXPECT_NEAR(parts, whole, 1e-6 * whole);
+  EXPECT_NEAR(split.Cost[0], 16571.1843, 1e-3);
+  EXPECT_NEAR(split.Cost[OptionOf(1, kDirect) - 1], 16571.1843 - coal - limestone, 0.01);
+  EXPECT_NEAR(split.Cost[OptionOf(1, kSupplies) - 1], limestone, 0.01);
+  double parts = 0, investParts = 0;
+  for (TLevelOption kind : {kDirect, kSupplies, kTransports, kCredits, kChain}) {
+    parts += split.Cost[OptionOf(1, kind) - 1];
+    investParts += split.Invest[OptionOf(1, kind) - 1];
+  }
+  EXPECT_NEAR(parts, split.Cost[0], 1e-9 * split.Cost[0]);
+  // The plant's 2 502.05 € of investment per TJ, its stages' 765.94 among them.
+  EXPECT_NEAR(split.Invest[0], 2502.05, 0.01);
+  EXPECT_NEAR(investParts, split.Invest[0], 1e-9 * split.Invest[0]);
+  ExpectNoStageCost(*made);
   // Large enough that every option's row and the cost columns show.
-  if (QWidget* frame = window->parentWidget()) frame->resize(1100, 560);
-  window->resize(1080, 520);
-  Shoot(*window, "chain_analysis_hard_coal_costs.png");
+  if (auto* window = dynamic_cast<TFormResultCost*>(WindowManager().Show(TWindowKind::CostResult))) {
+    if (QWidget* frame = window->parentWidget()) frame->resize(1100, 560);
+    window->resize(1080, 520);
+    Shoot(*window, "chain_analysis_hard_coal_costs.png");
+  }
+
+  {
+    SCOPED_TRACE("saved and opened again");
+    QTemporaryDir folder;
+    const std::string file = folder.filePath(QStringLiteral("analyse.prd")).toStdString();
+    SetProjectFileName(file);
+    ASSERT_TRUE(SaveProject(false)) << ::testing::PrintToString(Shell.UI().Texts());
+    Shell.Form->CloseAllChildWindows();
+    ASSERT_TRUE(LoadProject(file, true)) << ::testing::PrintToString(Shell.UI().Texts());
+    auto* opened = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName(name));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(Balance(*opened)) << ::testing::PrintToString(Shell.UI().Texts());
+    ExpectSameSplit(split, Split());
+    ExpectNoStageCost(*opened);
+  }
+  {
+    SCOPED_TRACE("copied and pasted");
+    auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().Show(TWindowKind::Scenarios));
+    ASSERT_NE(list, nullptr);
+    auto* original = dynamic_cast<TLirvoObject*>(Scenarios().GetLirvoObjectByName(name));
+    ASSERT_NE(original, nullptr);
+    Scenarios().SetActObject(original);
+    list->EditCopy();
+    dialogtest::OnNextDialog<TDlgRename>([](TDlgRename& dialog) {
+      dialogtest::TypeInto(dialog.EditNewDomestic(), "Kopie der Analyse");
+      dialogtest::TypeInto(dialog.EditNewEnglish(), "Copy of the analysis");
+      dialog.accept();
+    });
+    list->EditPaste();
+    auto* copy = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName("Kopie der Analyse"));
+    ASSERT_NE(copy, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    ASSERT_TRUE(Balance(*copy)) << ::testing::PrintToString(Shell.UI().Texts());
+    ExpectSameSplit(split, Split());
+    ExpectNoStageCost(*copy);
+  }
+  {
+    SCOPED_TRACE("the SCR's investment doubled");
+    auto& scr = dynamic_cast<TRealProzess&>(Process("SCR-Entstickung"));
+    for (int ni = 0; ni < nInvest; ++ni) scr.SetInvest(ni, 2 * scr.GetInvest(ni));
+    auto* opened = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName(name));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(Balance(*opened)) << ::testing::PrintToString(Shell.UI().Texts());
+    const TCostSplit edited = Split();
+    // The plant's record counts the SCR's 50 000 € per MW of firing
+    // capacity once more: its annuity over 40 years at 5 %, 0.0582782 × 40
+    // × 212.76 € of investment per TJ = 495.97 €, all of it in the plant's
+    // own option; the auxiliaries' option still holds the limestone alone.
+    const double rise = kAnnuity * kPlantYears * kStages[0].InvestPerTJ();
+    EXPECT_NEAR(edited.Cost[0] - split.Cost[0], rise, 1e-4 * rise);
+    EXPECT_NEAR(edited.Cost[OptionOf(1, kDirect) - 1] - split.Cost[OptionOf(1, kDirect) - 1], rise, 1e-4 * rise);
+    EXPECT_NEAR(edited.Cost[OptionOf(1, kSupplies) - 1], split.Cost[OptionOf(1, kSupplies) - 1], 1e-9);
+    EXPECT_NEAR(edited.Invest[0] - split.Invest[0], kStages[0].InvestPerTJ(), 1e-4 * kStages[0].InvestPerTJ());
+    ExpectNoStageCost(*opened);
+  }
 }
 
 /// The number a report cell shows, "-945.458E3" or "-945.458*10<sup>3</sup>"; NaN for none.
@@ -569,6 +716,66 @@ TEST_F(ChainAnalysis, AStagesDemandIsShownAndSummedInNm3) {
   EXPECT_DOUBLE_EQ(direct->GetSum(TLirvoDemand::gdResiduals), 0);
   // The stages are one group's rows: one sum in Nm³, not one per row.
   EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == volume; }), 1);
+}
+
+// "Beiträge" of every option of every process's analysis, pressed on the
+// scenario list as the user presses it, with internal costs beside the
+// investment: what an option books on a process is that process's
+// contribution, also where the option leaves the process no turnover (a
+// supplier asked back what the push sent it), so every option's
+// contributions add up to its cell in "Tabelle Kosten" and to its
+// investment.
+TEST_F(ChainAnalysis, EveryOptionsContributionsAddUpToItsCostCells) {
+  ResultEvaluator(1).SetArt(TVisArt::geKosten);
+  ResultEvaluator(1).SetSub(1);
+  ResultEvaluator(2).SetArt(TVisArt::geKosten);
+  ResultEvaluator(2).SetSub(4);
+  std::vector<TProzess*> processes;
+  ProjectProcesses()->ForEachProcess([&](TProzess& process) { processes.push_back(&process); });
+  const double w = UnitCurrency().w();
+  int options = 0;
+  for (TProzess* process : processes) {
+    SCOPED_TRACE(process->GetName());
+    TLirvoScenario* scenario = Analyse(*process, 1);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    auto* costs = dynamic_cast<TFormResultCost*>(WindowManager().Show(TWindowKind::CostResult));
+    ASSERT_NE(costs, nullptr);
+    costs->SetScope(TScope::sc_Total);
+    auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(kScenarioPageContribution));
+    ASSERT_NE(list, nullptr);
+    auto* button = list->findChild<QPushButton*>("BtnContributionTable");
+    ASSERT_NE(button, nullptr);
+    for (int Opt = 1; Opt <= scenario->CountOptions(); ++Opt) {
+      SCOPED_TRACE(scenario->GetOptionName(Opt));
+      ++options;
+      list->cbOptionComp->setCurrentIndex(Opt - 1);
+      ASSERT_EQ(scenario->GetVisOptionNo(1), Opt);
+      const QList<TQ6Window*> before = ChildWindows();
+      button->click();
+      TFormHtmlViewer* report = nullptr;
+      for (TQ6Window* window : ChildWindows())
+        if (auto* viewer = dynamic_cast<TFormHtmlViewer*>(window);
+            viewer && !before.contains(window))
+          report = viewer;
+      ASSERT_NE(report, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+      const std::vector<reporttest::TRow> rows = reporttest::TableRows(report->Text());
+      ASSERT_GE(rows.size(), 4u);
+      ASSERT_EQ(rows[3][0].Text, "Summe");
+      ASSERT_GE(rows[3].size(), 3u);
+      const double cell = costs->Model().index(Opt - 1, 1).data(TGridModel::RawValueRole).toDouble();
+      const double invest = ResultEvaluator(2).GetValue(Opt).All;
+      // A shown number has nine characters; a cent is the finest a cell tells.
+      EXPECT_NEAR(Shown(rows[3][1]), cell, 1e-4 * std::fabs(cell) + 0.01 * w) << "internal costs";
+      EXPECT_NEAR(Shown(rows[3][2]), invest, 1e-4 * std::fabs(invest) + 0.01 * w) << "investment";
+      if (process->GetName() == "Steinkohle-Kraftwerk" && Opt == OptionOf(1, kDirect)) {
+        if (QWidget* frame = report->parentWidget()) frame->resize(900 + 16, 360 + 40);
+        report->resize(900, 360);
+        Shoot(*report, "chain_analysis_hard_coal_own_contributions.png");
+      }
+      report->close();
+    }
+  }
+  EXPECT_GT(options, 300);
 }
 
 }  // namespace

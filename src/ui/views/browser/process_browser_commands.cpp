@@ -60,12 +60,7 @@ class TAnalysisOption final : public IAnalysisOption {
     FOption.SetDomName(domName);
     FOption.SetEngName(engName);
   }
-  void AddDemand(TProzess* aProc, double Value, const TLineCost* costPerUnit) override {
-    if (costPerUnit)
-      FOption.AddDemand(aProc, Value, *costPerUnit);
-    else
-      FOption.AddDemand(aProc, Value);
-  }
+  void AddDemand(TProzess* aProc, double Value) override { FOption.AddDemand(aProc, Value); }
 
  private:
   TLirvoScenarioOption& FOption;
