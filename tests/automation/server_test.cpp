@@ -4,6 +4,7 @@
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
+#include "automation/session_state.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/owners.h"
@@ -1131,6 +1132,14 @@ TEST_F(TServerTest, ASaveThatWouldRemoveAProductsFileSpelledOtherwiseWritesNothi
                             " that are not the project's; the save would replace or remove standard.PRD at SaveProject");
     EXPECT_TRUE(FilesIn(folder) == before) << "a file changed";
   }
+}
+
+TEST(SessionState, WhatTheModelShowedIsAddedToTheStatusUnlessTheStatusSaysItAlready) {
+  // A refusal the model shows and hands back as the call's failure, and a notice besides.
+  TSessionState state;
+  state.Fail(ge_InternalError, "Not saved: the reason at SaveProject");
+  state.AddToStatus({"Not saved: the reason", "A notice"});
+  EXPECT_EQ(state.FStatus, "Not saved: the reason at SaveProject\r\nA notice");
 }
 
 TEST_F(TServerTest, TheBackupCopyOfAProductsFileSpelledOtherwiseDoesNotOpenWithTheBackupsOfAnotherSave) {
