@@ -1779,24 +1779,36 @@ struct TOtherSpelling {
   }
 };
 
-/// What a save of Alpha as `saved` beside the other spelling `gone` that
-/// was stopped or failed leaves: before its journal took its name it changed
-/// nothing (Alpha's files are `before`); after, the open of `saved`
-/// completes it, and `gone`, which would name the saved parts with its own
-/// products, goes with it.
-void ExpectOneProjectAfterAStoppedSave(TRig& rig, const TOtherSpelling& spelling,
-                                       const std::map<std::string, std::string>& before, const std::string& saved,
-                                       const std::string& gone) {
+/// `save` of Alpha as `saved` beside the other spelling `gone` (answered
+/// `answers`), stopped or failing at each step (StopAtEveryStep), Alpha's
+/// files put back to `before` and `openChanged` before each: before its
+/// journal took its name the save changed nothing; after, the open of
+/// `saved` completes it, and `gone`, which would name the saved parts with
+/// its own products, goes with it.
+void StopASaveBesideTheOtherSpellingAtEveryStep(TRig& rig, const TOtherSpelling& spelling,
+                                                const std::map<std::string, std::string>& before,
+                                                const std::function<void()>& openChanged,
+                                                std::initializer_list<TMsgResult> answers,
+                                                const std::function<bool()>& save, const std::string& saved,
+                                                const std::string& gone) {
+  const auto reset = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    PutAlphaBack(spelling.Folder, before);
+    openChanged();
+  };
   const fs::path journal = spelling.Base + kSaveJournalExt;
-  if (!fs::exists(journal) && fs::exists(gone)) {
-    EXPECT_TRUE(AlphaFiles(spelling.Folder) == before) << "a file changed";
-    return;
-  }
-  rig.UI().Clear();
-  ASSERT_TRUE(rig.Commands.OpenProject(saved, false)) << LastText(rig);
-  EXPECT_FALSE(fs::exists(journal));
-  EXPECT_FALSE(fs::exists(gone)) << "two products files name the parts of one save";
-  EXPECT_FALSE(ProjectSaveRefusal());
+  StopAtEveryStep(rig, reset, answers, save, [&](TStop, bool done) {
+    EXPECT_FALSE(done);
+    if (!fs::exists(journal) && fs::exists(gone)) {
+      EXPECT_TRUE(AlphaFiles(spelling.Folder) == before) << "a file changed";
+      return;
+    }
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.OpenProject(saved, false)) << LastText(rig);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(gone)) << "two products files name the parts of one save";
+    EXPECT_FALSE(ProjectSaveRefusal());
+  });
 }
 
 TEST(ProjectCommands, SaveAsUnderANameDifferingOnlyInCaseLeavesNoProjectOfTwoSaves) {
@@ -1845,15 +1857,9 @@ TEST(ProjectCommands, ASaveAsUnderANameDifferingOnlyInCaseStoppedOrFailingAtAnyS
   TRig rig;
   const TOtherSpelling spelling(rig);
   if (!spelling.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
-  const auto reset = [&] {
-    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
-    PutAlphaBack(spelling.Folder, spelling.Files);
-    spelling.OpenChanged(rig);
-  };
-  StopAtEveryStep(rig, reset, {TMsgResult::Yes}, [&rig] { return rig.Commands.SaveAs(); }, [&](TStop, bool saved) {
-    EXPECT_FALSE(saved);
-    ExpectOneProjectAfterAStoppedSave(rig, spelling, spelling.Files, spelling.Upper, spelling.Lower);
-  });
+  StopASaveBesideTheOtherSpellingAtEveryStep(
+      rig, spelling, spelling.Files, [&] { spelling.OpenChanged(rig); }, {TMsgResult::Yes},
+      [&rig] { return rig.Commands.SaveAs(); }, spelling.Upper, spelling.Lower);
 }
 
 /// The way back (Alpha's backup copy opened and saved over it) beside
@@ -1911,16 +1917,9 @@ TEST(ProjectCommands, TheWayBackBesideAProductsFileSpelledOtherwiseStoppedOrFail
   TRig rig;
   const TWayBackBesideAnotherSpelling way(rig);
   if (!way.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
-  const auto reset = [&] {
-    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
-    PutAlphaBack(way.Folder, way.Before);
-    way.OpenChanged(rig);
-  };
-  StopAtEveryStep(rig, reset, {TMsgResult::Yes, TMsgResult::OK}, [&rig] { return rig.Commands.Save(); },
-                  [&](TStop, bool saved) {
-                    EXPECT_FALSE(saved);
-                    ExpectOneProjectAfterAStoppedSave(rig, way, way.Before, way.Lower, way.Upper);
-                  });
+  StopASaveBesideTheOtherSpellingAtEveryStep(
+      rig, way, way.Before, [&] { way.OpenChanged(rig); }, {TMsgResult::Yes, TMsgResult::OK},
+      [&rig] { return rig.Commands.Save(); }, way.Lower, way.Upper);
 }
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
