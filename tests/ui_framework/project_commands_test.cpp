@@ -1922,6 +1922,7 @@ TEST(ProjectCommands, TheWayBackBesideAProductsFileSpelledOtherwiseStoppedOrFail
       [&rig] { return rig.Commands.Save(); }, way.Lower, way.Upper);
 }
 
+/// `a` and `b` are the same name but for the case of their letters.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -1984,11 +1985,18 @@ TEST(ProjectCommands, TheBackupsOfANameDifferingOnlyInCaseStoppedOrFailingAtAnyS
   const auto reset = [&] {
     ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
     PutAlphaBack(saved.Folder, saved.Saved);
+    rig.UI().Clear();
   };
   StopAtEveryStep(rig, reset, {}, [&] { return rig.Commands.OpenProject(saved.Upper, false); },
                   [&](TStop how, bool opened) {
                     // Backup copies that fail are said; the project opens all the same.
                     EXPECT_EQ(opened, how == TStop::Fail);
+                    if (how == TStop::Fail) {
+                      EXPECT_TRUE(SaidWith(rig, "Die Sicherungskopien des Projekts '" + saved.Base +
+                                                    "' wurden nicht vollständig angelegt",
+                                           {"No space left on device"}))
+                          << LastText(rig);
+                    }
                     saved.ExpectNoBackupSetOfTwoSaves();
                     // The next open makes the set whole, the products of the save before gone.
                     EXPECT_TRUE(BackupIsDue(saved.Upper));
