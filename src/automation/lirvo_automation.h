@@ -57,6 +57,11 @@ enum LirvoErrorCodes : std::int32_t {
   /// another program's (or were when it was loaded). GetStatus names the
   /// program, its process id, user and host.
   ge_ProjectInUse = -12,
+  /// SaveProject: nothing written, files lie under the project's name that
+  /// are not its own and the save would replace or remove them (a products
+  /// file spelled otherwise, "p.PRD" beside "p.prd", also beside a backup
+  /// copy saved over its project) or take them for its own; GetStatus names them.
+  ge_FilesOfTheNameKept = -13,
 };
 
 /// The six demand lists of an option of a generic scenario.

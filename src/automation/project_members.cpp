@@ -83,6 +83,16 @@ std::string TwoSavesText(const std::string& wholeCopy) {
   return text + "; do not remove the save journal or its temporary files before the project is restored";
 }
 
+/// Why a save under the name `base` does not go ahead over `files`, which
+/// are not the project's own (FilesASaveWouldTake); empty without any.
+std::string FilesOfTheNameText(const std::string& base, const TFilesOfTheName& files) {
+  if (files.Empty()) return {};
+  std::string why = "files lie under the name " + base + " that are not the project's";
+  if (!files.Replaced.empty()) why += "; the save would replace or remove " + FileNames(files.Replaced);
+  if (!files.Kept.empty()) why += "; the save would take for the project's " + FileNames(files.Kept);
+  return why;
+}
+
 }  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
@@ -197,6 +207,12 @@ void SaveProject(TSessionState& state, TCall&) {
                                                                                       kProductsExt))));
     throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + parts +
                      " would be written empty over their backup copies " + backups);
+  }
+  // Files of the name that are not the project's are the user's to give
+  // up: a save without anyone to ask leaves them, and says so.
+  if (const std::string why = FilesOfTheNameText(project->BaseName(), FilesASaveWouldTake()); !why.empty()) {
+    state.Fail(ge_FilesOfTheNameKept, "Not saved: " + why);
+    throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
   }
   std::string failure, setAside;
   if (!::lirvo::SaveProject(true, &failure, &setAside)) {

@@ -41,7 +41,9 @@ void TSessionState::Fail(std::int32_t code, const std::string& text) {
 }
 
 void TSessionState::AddToStatus(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) FStatus += (FStatus.empty() ? "" : "\r\n") + text;
+  // A refusal the model showed and handed back as the call's failure is said once.
+  for (const std::string& text : texts)
+    if (FStatus.find(text) == std::string::npos) FStatus += (FStatus.empty() ? "" : "\r\n") + text;
 }
 
 bool TSessionState::MayEdit(const TLirvoObject* object, const char* what) {

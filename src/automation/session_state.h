@@ -88,7 +88,8 @@ struct TSessionState {
   /// when the chosen scenario is gone) and the status `text` saying why.
   /// Every code but ge_OK comes with such a text.
   void Fail(std::int32_t code, const std::string& text);
-  /// Appends each text to the status, a line each.
+  /// Appends each text to the status, a line each, but for a text the
+  /// status holds already.
   void AddToStatus(const std::vector<std::string>& texts);
   /// Whether the client may change `object` (edit right of the automation):
   /// the maker mode, or an owner or reviewer that belongs to the current

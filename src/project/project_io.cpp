@@ -115,11 +115,19 @@ std::string ProductsExtOf(const TProject& project) {
   return ProductsExtOf(products ? products->FileName() : std::string());
 }
 
+/// The name of the products file of the project `base` under `productsExt`,
+/// or with `backup` that of its backup copy.
+std::string ProductsFileName(const std::string& base, const std::string& productsExt, bool backup) {
+  return backup ? BackupFileName(base, productsExt) : base + productsExt;
+}
+
 /// The names the products file of the project `base` has in every other
-/// spelling of `productsExt` ("p.PRD", "p.Prd", … beside "p.prd"): where
-/// the file system tells case apart, each is another products file that
-/// names the same other parts.
-std::vector<fs::path> OtherProductsSpellings(const std::string& base, const std::string& productsExt) {
+/// spelling of `productsExt` ("p.PRD", "p.Prd", … beside "p.prd"), or with
+/// `backup` those of its backup copy ("p.~PRD", …): where the file system
+/// tells case apart, each is another products file that names the same
+/// other parts (the same backup copies of them).
+std::vector<fs::path> OtherProductsSpellings(const std::string& base, const std::string& productsExt,
+                                             bool backup = false) {
   const std::string_view lower = kProductsExt;
   std::vector<fs::path> others;
   const std::size_t letters = lower.size() - 1;  // after the point
@@ -127,7 +135,7 @@ std::vector<fs::path> OtherProductsSpellings(const std::string& base, const std:
     std::string ext(lower);
     for (std::size_t i = 0; i < letters; ++i)
       if (mask & (1u << i)) ext[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[i + 1])));
-    if (ext != productsExt) others.emplace_back(base + ext);
+    if (ext != productsExt) others.emplace_back(ProductsFileName(base, ext, backup));
   }
   return others;
 }
@@ -981,14 +989,17 @@ TSaveOver SaveOverOf(const TProject& project, const std::string& base, const std
 /// The products files of the project `base` spelled otherwise than
 /// `productsExt` that lie beside it as files of their own (not the products
 /// file itself under another spelling, as where case is not told apart):
-/// they would name the parts a save writes, so the save removes them.
-std::vector<fs::path> OtherProductsFiles(const std::string& base, const std::string& productsExt) {
+/// they would name the parts a save writes, so the save removes them. With
+/// `backup`, the backup copies of such products files: they would name the
+/// backup copies of the parts, so a new set of backup copies removes them.
+std::vector<fs::path> OtherProductsFiles(const std::string& base, const std::string& productsExt,
+                                         bool backup = false) {
   std::vector<fs::path> files;
-  for (const fs::path& other : OtherProductsSpellings(base, productsExt)) {
+  for (const fs::path& other : OtherProductsSpellings(base, productsExt, backup)) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(other, ec);
     if (!fs::is_regular_file(status) && !fs::is_symlink(status)) continue;
-    if (!SameFile(other, base + productsExt)) files.push_back(other);
+    if (!SameFile(other, ProductsFileName(base, productsExt, backup))) files.push_back(other);
   }
   return files;
 }
@@ -1027,20 +1038,15 @@ bool IsNameOfTheProject(const std::string& name, const std::string& stem) {
 /// What lies under the name of the project `base` that a save there (its
 /// products under `productsExt`) touches, file names without folder, sorted:
 /// the files it replaces or removes, and the others of the name, which stay
-/// and are the saved project's from then on (its backup copies, replaced by
-/// the next open; its parts in their old forms; folders of leftovers; other
-/// temporary files). Saved over its own files, a save replaces nothing
-/// that is not the project's but another products file spelled otherwise.
-struct TFilesOfTheName {
-  std::vector<std::string> Replaced;
-  std::vector<std::string> Kept;
-  bool Empty() const { return Replaced.empty() && Kept.empty(); }
-};
-
+/// and are the saved project's from then on (its backup copies, replaced or
+/// removed by the next open; its parts in their old forms; folders of
+/// leftovers; other temporary files). Saved over its own files, or as a backup copy over
+/// the project it is the copy of, a save replaces nothing that is not the
+/// project's but another products file spelled otherwise.
 TFilesOfTheName FilesOfTheName(const std::string& base, const std::string& productsExt, TSaveOver over) {
   TFilesOfTheName files;
   const std::vector<fs::path> otherProducts = OtherProductsFiles(base, productsExt);
-  if (over == TSaveOver::OwnFiles) {
+  if (over != TSaveOver::OtherName) {
     for (const fs::path& other : otherProducts) files.Replaced.push_back(other.filename().string());
     return files;
   }
@@ -1073,7 +1079,7 @@ std::string FilesOfTheNameText(const std::string& base, const TFilesOfTheName& f
     text += " " + TrFormat("Das Speichern ersetzt oder entfernt diese: %s.", JoinedNames(files.Replaced));
   if (!files.Kept.empty())
     text += " " + TrFormat("Diese bleiben liegen und gehören dann zum gespeicherten Projekt; Sicherungskopien unter "
-                           "ihnen ersetzt das nächste Öffnen: %s.",
+                           "ihnen ersetzt oder entfernt das nächste Öffnen: %s.",
                            JoinedNames(files.Kept));
   return text;
 }
@@ -1083,11 +1089,10 @@ std::string FilesOfTheNameText(const std::string& base, const TFilesOfTheName& f
 /// remove or take for its own while they are not the project's: asks,
 /// naming them (No raises EAbort and nothing is written), or a quiet save
 /// refuses (the refusal is shown and put into `failure`; false). A backup
-/// project saved over its project asks RestoreQuestion instead. True when
-/// the save may go on.
+/// project saved over its project is asked so too, before RestoreQuestion,
+/// which speaks of the project's own files only. True when the save may go on.
 bool MayReplaceFilesOfTheName(const std::string& base, const std::string& productsExt, TSaveOver over, bool quiet,
                               std::string* failure) {
-  if (over == TSaveOver::ItsProject) return true;
   const TFilesOfTheName files = FilesOfTheName(base, productsExt, over);
   if (files.Empty()) return true;
   const std::string text = FilesOfTheNameText(base, files);
@@ -1837,6 +1842,15 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   return true;
 }
 
+TFilesOfTheName FilesASaveWouldTake() {
+  const TProject* project = FindCurrentProject();
+  if (!project || !project->IsLoaded()) return {};
+  const std::string base = project->BaseName();
+  if (base.empty()) return {};
+  const std::string productsExt = ProductsExtOf(*project);
+  return FilesOfTheName(base, productsExt, SaveOverOf(*project, base, productsExt));
+}
+
 std::vector<TBackedUpMissingPart> MissingPartsASaveWouldEmpty() {
   const TProject* project = FindCurrentProject();
   if (!project || !project->IsLoaded()) return {};
@@ -1962,11 +1976,13 @@ bool BackupIsDue(const std::string& fileName) {
   const auto oldFormOnly = [&base](const char* current, const char* old) {
     return !FileExists(base + current) && FileExists(base + old);
   };
-  for (const std::string& ext : BackupParts(ProductsExtOf(fileName), oldFormOnly(kProcessesExt, kOldProcessesExt),
+  const std::string productsExt = ProductsExtOf(fileName);
+  for (const std::string& ext : BackupParts(productsExt, oldFormOnly(kProcessesExt, kOldProcessesExt),
                                             oldFormOnly(kScenariosExt, kOldScenariosExt)))
     if (!CannotTakeACopy(BackupFileName(base, ext)) && !IsBackupOf(base + ext, BackupFileName(base, ext)))
       return true;
-  return false;
+  // A products backup spelled otherwise names these backups with products of another save.
+  return !OtherProductsFiles(base, productsExt, true).empty();
 }
 
 bool IsProgramsOwnFile(const std::string& fileName) {
@@ -1997,6 +2013,7 @@ std::string BackupProjectFiles(const std::string& fileName) {
     else parts.push_back(ext);
   }
   const bool productsBlocked = std::find(parts.begin(), parts.end(), productsExt) == parts.end();
+  const std::vector<fs::path> otherProductsBackups = OtherProductsFiles(base, productsExt, true);
   std::string notice = blocked.empty() ? std::string() : BlockedBackupsText(base, productsExt, blocked);
   // The copies a load killed during them left beside any backup name of the
   // project (in either form), the first bytes of their parts, are of no use to anyone.
@@ -2021,15 +2038,21 @@ std::string BackupProjectFiles(const std::string& fileName) {
     }
     // The products backup goes first and comes back last: a set stopped
     // half-way has none, so that no one opens it as a backup project and the
-    // next load finds it due.
+    // next load finds it due. A products backup spelled otherwise ("p.~prd"
+    // beside "p.~PRD", left by a save under that spelling) would name the
+    // new copies with the products of another save: it goes with it, for good.
     const fs::path folder = FolderOf(base);
     const fs::path productsBackup = BackupFileName(base, productsExt);
     TCopyBeside* const productsCopy = productsBlocked ? nullptr : copies.at(productsExt).get();
     if (productsCopy) {
       next(productsBackup);
       RemoveBackup(productsBackup);
-      SyncFolder(folder);
     }
+    for (const fs::path& other : otherProductsBackups) {
+      next(other);
+      RemoveBackup(other);
+    }
+    if (productsCopy || !otherProductsBackups.empty()) SyncFolder(folder);
     for (const std::string& ext : parts) {
       if (ext == productsExt) continue;
       next(BackupFileName(base, ext));

@@ -204,10 +204,10 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// refuses. There, a file under the journal's name is no journal of the
 /// program's: it is replaced, never carried out or set aside. A products
 /// file spelled otherwise beside the one saved is removed with the renames
-/// (its own save asks about it alike), so that no products file names parts
-/// of another save. A backup project saved over its project's files asks
-/// instead, naming the copy and what its save replaces; Cancel raises EAbort
-/// and nothing is written. Success clears the modified flags, and the processes and
+/// (its own save and the save of a backup copy over its project ask about
+/// it alike), so that no products file names parts of another save. A backup
+/// project saved over its project's files asks besides, naming the copy and
+/// what its save replaces; Cancel raises EAbort and nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program
 /// is busy while it writes, however the save ends. A save holds the project's
 /// lock (ProjectSaveRefusal): files another program has open, the files a
@@ -229,6 +229,24 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// says, where they are (beside the project still, after a save that failed
 /// before its journal); empty when there were none.
 bool SaveProject(bool quiet, std::string* failure = nullptr, std::string* notice = nullptr);
+/// Files under a project's name that a save there would replace, remove or
+/// take for the project's own while they are not its own, file names without
+/// folder, sorted.
+struct TFilesOfTheName {
+  /// Replaced or removed by the save.
+  std::vector<std::string> Replaced;
+  /// Left lying, the saved project's from then on (backup copies among them
+  /// are replaced, or removed, when the next open makes its backup copies).
+  std::vector<std::string> Kept;
+  bool Empty() const { return Replaced.empty() && Kept.empty(); }
+};
+/// The files a save of the current project under its name would take
+/// (TFilesOfTheName): saved over its own files, or as a backup copy over the
+/// project it is the copy of, only products files spelled otherwise ("p.PRD"
+/// beside "p.prd") that the save removes; under another name every file of
+/// that name. Empty without a project. SaveProject asks before it touches
+/// them (No raises EAbort and nothing is written); a quiet save refuses.
+TFilesOfTheName FilesASaveWouldTake();
 /// The parts that a save of the current project under its name would write
 /// anew over nothing while their backup copies hold them: parts missing in
 /// both their forms (as when they were missing at the load: were they back,
@@ -319,7 +337,10 @@ void InitProgramFilesPath();
 /// the processes and scenarios in the form a load reads) and there is no
 /// backup of a part that is missing. A set of copies stopped or failed
 /// half-way is due, so the next load makes it again whole. A backup name no
-/// copy can take (a folder lies there) is not waited for.
+/// copy can take (a folder lies there) is not waited for. Due too while a
+/// backup of the products file spelled otherwise lies there ("p.~prd" beside
+/// "p.~PRD" where the file system tells case apart): it names these backups
+/// with the products of another save.
 bool BackupIsDue(const std::string& fileName);
 /// `fileName` is one of the program's own files: it lies below
 /// ProgramFilesPath() or the install data folder, however either is named
@@ -340,8 +361,10 @@ bool BackupAllowed(const std::string& fileName, bool quiet);
 /// Copies keep the last-write time. The backups are one save's: every copy
 /// is made into a temporary file beside its backup first, and only when all
 /// were made are they put in place, the products backup removed first and
-/// put back last (BackupIsDue judges a set without it due); no backup is
-/// removed otherwise: that of a missing part stays (a load makes no copies
+/// put back last (BackupIsDue judges a set without it due), a products
+/// backup spelled otherwise removed with it for good, lest it name the new
+/// copies as a backup project with the products of another save; no backup
+/// is removed otherwise: that of a missing part stays (a load makes no copies
 /// at all then, see LoadProject). Before anything changes, every backup
 /// name is looked at: one that no copy can take (a folder lies there) is
 /// left as it is and named in the answer, the others are backed up; the

@@ -278,7 +278,8 @@ TEST(MemberTable, IntrospectionDescribesEveryMemberAndEnumeration) {
   const std::pair<const char*, const char*> numbers[] = {
       {"LirvoErrorCodes", "ge_OK=0 ge_FileNotFound=-1 ge_NoValidOption=-2 ge_IndexOutOfRange=-3 ge_NoProject=-4 "
                           "ge_InternalError=-5 ge_NoValidScenario=-6 ge_NotCalculated=-7 ge_WrongParameter=-8 "
-                          "ge_CannotEdit=-9 ge_LoadedWithMissingParts=-10 ge_SaveJournalRefused=-11 ge_ProjectInUse=-12"},
+                          "ge_CannotEdit=-9 ge_LoadedWithMissingParts=-10 ge_SaveJournalRefused=-11 ge_ProjectInUse=-12 "
+                          "ge_FilesOfTheNameKept=-13"},
       {"LirvoDemandTypes", "gdt_Energy=0 gdt_Material=1 gdt_Goods=2 gdt_Person=3 gdt_Residual=4 gdt_Money=5"},
       {"LirvoScenarioTypes", "gst_Simple=0 gst_Complex=1"},
       {"Q6EmploymentTypes", "empl_Direct=1 empl_Invest=2 empl_UseFix=3 empl_UseVariable=4 empl_Sum=5"},

@@ -4,6 +4,7 @@
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
+#include "automation/session_state.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/owners.h"
@@ -49,6 +50,7 @@
 #include <functional>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1088,6 +1090,77 @@ TEST_F(TServerTest, AJournalOnReadOnlyMediaSaysWhatTheWindowSaysTheFilesMayBeOfT
               return {};
             }),
             "");
+}
+
+/// The files of `folder` with their bytes, but for the lock.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() != kLockFileExt) files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+  return files;
+}
+
+/// The bundled project copied into the new folder `folder`, and its parts
+/// copied to their backup names; answers its products file.
+std::filesystem::path BackedUpCopy(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = CopyBundled(folder);
+  BackUp(std::filesystem::path(copy).replace_extension().string());
+  return copy;
+}
+
+TEST_F(TServerTest, ASaveThatWouldRemoveAProductsFileSpelledOtherwiseWritesNothingAndSaysSoOnceWithItsOwnCode) {
+  const std::filesystem::path folder = FFolder.Path() / "twins";
+  const std::filesystem::path copy = BackedUpCopy(folder);
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  const std::string other = base + ".PRD";
+  if (std::filesystem::exists(other)) GTEST_SKIP() << "the file system does not tell case apart";
+  // Another project's products file: a save of these parts would leave it
+  // naming them with its own products, so a save removes it only when the user agrees.
+  WriteFileAtomically(other, "another project's products\n");
+  const std::map<std::string, std::string> before = FilesIn(folder);
+  // The project's own save and the way back, its backup copy saved over it.
+  for (const std::string& load : {copy.string(), base + ".~prd"}) {
+    SCOPED_TRACE(load);
+    Value("LoadProject", {load});
+    ASSERT_EQ(LastError(), ge_OK) << Status();
+    const TOutcome outcome = Call("SaveProject");
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->ErrorName, kErrorFile);
+    EXPECT_EQ(LastError(), ge_FilesOfTheNameKept);
+    EXPECT_EQ(Status(), "Not saved: files lie under the name " + base +
+                            " that are not the project's; the save would replace or remove standard.PRD at SaveProject");
+    EXPECT_TRUE(FilesIn(folder) == before) << "a file changed";
+  }
+}
+
+TEST(SessionState, WhatTheModelShowedIsAddedToTheStatusUnlessTheStatusSaysItAlready) {
+  // A refusal the model shows and hands back as the call's failure, and a notice besides.
+  TSessionState state;
+  state.Fail(ge_InternalError, "Not saved: the reason at SaveProject");
+  state.AddToStatus({"Not saved: the reason", "A notice"});
+  EXPECT_EQ(state.FStatus, "Not saved: the reason at SaveProject\r\nA notice");
+}
+
+TEST_F(TServerTest, TheBackupCopyOfAProductsFileSpelledOtherwiseDoesNotOpenWithTheBackupsOfAnotherSave) {
+  const std::filesystem::path folder = FFolder.Path() / "twins";
+  const std::filesystem::path copy = BackedUpCopy(folder);
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  // Saved as "standard.PRD" (the window's "Speichern unter", which removes
+  // "standard.prd"): its backup copies are those of "standard.prd" still.
+  std::filesystem::rename(copy, base + ".PRD");
+  if (std::filesystem::exists(copy)) GTEST_SKIP() << "the file system does not tell case apart";
+  // The window's next open backs it up.
+  Q6().Settings().SetCreateBackup(true);
+  ASSERT_TRUE(::lirvo::LoadProject(base + ".PRD", false));
+  ASSERT_TRUE(std::filesystem::exists(base + ".~PRD"));
+  // The products backup of the save before named the new backups of the
+  // parts: it went with them, and the way back is that of "standard.PRD".
+  Value("LoadProject", {base + ".~prd"});
+  EXPECT_EQ(LastError(), ge_FileNotFound);
+  EXPECT_EQ(Status(), "There is no file " + base + ".~prd at LoadProject");
+  Value("LoadProject", {base + ".~PRD"});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
 }
 
 TEST_F(TServerTest, ALoadDropsTheSingleProcessTotals) {

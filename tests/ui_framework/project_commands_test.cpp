@@ -911,7 +911,8 @@ enum class TStop { Kill, Fail };
 
 /// Stops a save at its step `at`, counting in turn the steps of setting
 /// aside what a save that did not end left, its journal taking its name,
-/// its renames and the removal of its journal at the end.
+/// its renames and the removal of its journal at the end; or an open at
+/// step `at` of the backup copies it makes.
 class TStopAtStep final : public IPartWriteObserver {
  public:
   TStopAtStep(std::size_t at, TStop how, std::size_t* steps = nullptr) : FAt(at), FHow(how), FSteps(steps) {}
@@ -919,6 +920,7 @@ class TStopAtStep final : public IPartWriteObserver {
   void BeforeSetAsideStep(const fs::path&, std::size_t) override { Step(); }
   void BeforeJournalInPlace(const fs::path&) override { Step(); }
   void BeforeRename(const fs::path&, std::size_t) override { Step(); }
+  void BeforeBackupStep(const fs::path&, std::size_t) override { Step(); }
 
  private:
   void Step() {
@@ -1024,22 +1026,52 @@ void PutAlphaBack(const fs::path& folder, const std::map<std::string, std::strin
   for (const auto& [name, bytes] : files) WriteFileAtomically(folder / name, bytes);
 }
 
-/// Runs `save` in a child process whose part writes are killed at step `at`,
-/// the user answering `answer`; true when the child was killed. `steps`,
-/// where given, gets the number of steps a save that ran through counted.
-bool SaveKilledInChild(TRig& rig, TMsgResult answer, const std::function<bool()>& save, std::size_t at,
-                       std::size_t* steps) {
+/// Runs `act` (a save, or an open that makes backup copies) in a child
+/// process killed at its step `at` (TStopAtStep), the user answering
+/// `answers`; true when the child was killed. `steps`, where given, gets the
+/// number of steps an act that ran through counted.
+bool KilledInChild(TRig& rig, std::initializer_list<TMsgResult> answers, const std::function<bool()>& act,
+                   std::size_t at, std::size_t* steps) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::size_t counted = 0;
     InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
-    rig.UI().ScriptAnswers({answer});
-    ::_exit(save() ? static_cast<int>(counted) : 255);
+    rig.UI().ScriptAnswers(answers);
+    ::_exit(act() ? static_cast<int>(counted) : 255);
   }
   int status = 0;
   EXPECT_EQ(::waitpid(child, &status, 0), child);
   if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+/// `act`, a save or an open, stopped at each of its steps (TStopAtStep), killed
+/// in a child process (`act` there) or failing in the window (`act` here):
+/// `reset` puts the folder back before each, `after` looks at what is left,
+/// told how `act` was stopped and what it answered in the window (false
+/// when killed).
+void StopAtEveryStep(TRig& rig, const std::function<void()>& reset, std::initializer_list<TMsgResult> answers,
+                     const std::function<bool()>& act, const std::function<void(TStop, bool)>& after) {
+  std::size_t steps = 0;
+  reset();
+  ASSERT_FALSE(KilledInChild(rig, answers, act, static_cast<std::size_t>(-1), &steps));
+  ASSERT_GT(steps, 10u);
+  for (const TStop how : {TStop::Kill, TStop::Fail}) {
+    for (std::size_t at = 0; at < steps; ++at) {
+      SCOPED_TRACE((how == TStop::Kill ? "killed at step " : "failing at step ") + std::to_string(at));
+      reset();
+      bool done = false;
+      if (how == TStop::Kill) {
+        ASSERT_TRUE(KilledInChild(rig, answers, act, at, nullptr)) << "not killed";
+      } else {
+        InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Fail));
+        rig.UI().ScriptAnswers(answers);
+        done = act();
+        InstallPartWriteObserver(nullptr);
+      }
+      after(how, done);
+    }
+  }
 }
 
 TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackupCopy) {
@@ -1056,7 +1088,7 @@ TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackup
   };
   // The save's steps: its journal put in place, its renames, its journal removed.
   const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
-    return SaveKilledInChild(rig, TMsgResult::OK, [] { return SaveProject(false); }, at, steps);
+    return KilledInChild(rig, {TMsgResult::OK}, [] { return SaveProject(false); }, at, steps);
   };
   std::size_t steps = 0;
   reset();
@@ -1352,18 +1384,8 @@ TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWi
     MarkProductsChanged();
     rig.UI().Clear();
   };
-  const auto saveInChild = [](std::size_t at, std::size_t* steps) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::size_t counted = 0;
-      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
-      const bool saved = SaveProject(true);
-      ::_exit(saved ? static_cast<int>(counted) : 255);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
+    return KilledInChild(rig, {}, [] { return SaveProject(true); }, at, steps);
   };
   // The steps of the restore: each leftover (seven temporary files and the
   // journal) kept aside, the folder named, the journal put in place, then
@@ -1744,8 +1766,11 @@ struct TOtherSpelling {
     Q6().Settings().SetCreateBackup(true);
     EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
     Files = AlphaFiles(Folder);
+    TellsCaseApart = !fs::exists(Upper);
   }
-  bool CaseToldApart() const { return !fs::exists(Upper); }
+  /// As the folder was found: files written under the other spelling since do not change it.
+  bool CaseToldApart() const { return TellsCaseApart; }
+  bool TellsCaseApart = false;
   void OpenChanged(TRig& rig) const {
     EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
     MarkProductsChanged();
@@ -1753,6 +1778,38 @@ struct TOtherSpelling {
     rig.UI().Clear();
   }
 };
+
+/// `save` of Alpha as `saved` beside the other spelling `gone` (answered
+/// `answers`), stopped or failing at each step (StopAtEveryStep), Alpha's
+/// files put back to `before` and `openChanged` before each: before its
+/// journal took its name the save changed nothing; after, the open of
+/// `saved` completes it, and `gone`, which would name the saved parts with
+/// its own products, goes with it.
+void StopASaveBesideTheOtherSpellingAtEveryStep(TRig& rig, const TOtherSpelling& spelling,
+                                                const std::map<std::string, std::string>& before,
+                                                const std::function<void()>& openChanged,
+                                                std::initializer_list<TMsgResult> answers,
+                                                const std::function<bool()>& save, const std::string& saved,
+                                                const std::string& gone) {
+  const auto reset = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    PutAlphaBack(spelling.Folder, before);
+    openChanged();
+  };
+  const fs::path journal = spelling.Base + kSaveJournalExt;
+  StopAtEveryStep(rig, reset, answers, save, [&](TStop, bool done) {
+    EXPECT_FALSE(done);
+    if (!fs::exists(journal) && fs::exists(gone)) {
+      EXPECT_TRUE(AlphaFiles(spelling.Folder) == before) << "a file changed";
+      return;
+    }
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.OpenProject(saved, false)) << LastText(rig);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(gone)) << "two products files name the parts of one save";
+    EXPECT_FALSE(ProjectSaveRefusal());
+  });
+}
 
 TEST(ProjectCommands, SaveAsUnderANameDifferingOnlyInCaseLeavesNoProjectOfTwoSaves) {
   TRig rig;
@@ -1800,43 +1857,154 @@ TEST(ProjectCommands, ASaveAsUnderANameDifferingOnlyInCaseStoppedOrFailingAtAnyS
   TRig rig;
   const TOtherSpelling spelling(rig);
   if (!spelling.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
-  const auto reset = [&] {
-    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
-    PutAlphaBack(spelling.Folder, spelling.Files);
-    spelling.OpenChanged(rig);
-  };
-  const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
-    return SaveKilledInChild(rig, TMsgResult::Yes, [&rig] { return rig.Commands.SaveAs(); }, at, steps);
-  };
-  std::size_t steps = 0;
-  reset();
-  ASSERT_FALSE(saveInChild(static_cast<std::size_t>(-1), &steps));
-  ASSERT_GT(steps, 10u);
-  for (const TStop how : {TStop::Kill, TStop::Fail}) {
-    for (std::size_t at = 0; at < steps; ++at) {
-      SCOPED_TRACE((how == TStop::Kill ? "killed at step " : "failing at step ") + std::to_string(at));
-      reset();
-      if (how == TStop::Kill) {
-        ASSERT_TRUE(saveInChild(at, nullptr)) << "the save was not killed";
-      } else {
-        InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Fail));
-        rig.UI().ScriptAnswers({TMsgResult::Yes});
-        EXPECT_FALSE(rig.Commands.SaveAs());
-        InstallPartWriteObserver(nullptr);
+  StopASaveBesideTheOtherSpellingAtEveryStep(
+      rig, spelling, spelling.Files, [&] { spelling.OpenChanged(rig); }, {TMsgResult::Yes},
+      [&rig] { return rig.Commands.SaveAs(); }, spelling.Upper, spelling.Lower);
+}
+
+/// The way back (Alpha's backup copy opened and saved over it) beside
+/// "alpha.PRD", another project's products file, which would name the
+/// restored parts with its own products.
+struct TWayBackBesideAnotherSpelling : TOtherSpelling {
+  std::string Backup = Base + ".~prd";
+  std::map<std::string, std::string> Before;  ///< Alpha's files with "alpha.PRD"
+  explicit TWayBackBesideAnotherSpelling(TRig& rig) : TOtherSpelling(rig) {
+    WriteFileAtomically(Upper, ReadWholeFile(rig.Beta));
+    Before = AlphaFiles(Folder);
+  }
+  void OpenChanged(TRig& rig) const {
+    EXPECT_TRUE(rig.Commands.OpenProject(Backup, false));
+    MarkProductsChanged();
+    rig.UI().Clear();
+  }
+  std::string Question() const {
+    return "Unter dem Namen '" + Base + "' liegen schon Dateien. Das Speichern ersetzt oder entfernt diese: "
+           "alpha.PRD. Soll das Projekt trotzdem unter diesem Namen gespeichert werden ?";
+  }
+};
+
+TEST(ProjectCommands, TheWayBackAsksAboutAProductsFileSpelledOtherwiseAndRemovesItOnlyOnYes) {
+  TRig rig;
+  const TWayBackBesideAnotherSpelling way(rig);
+  if (!way.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  // No, and the safe answer without a script: the question names it, and
+  // nothing is written or removed.
+  for (const bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted ? "No" : "the safe answer");
+    way.OpenChanged(rig);
+    if (scripted) rig.UI().ScriptAnswers({TMsgResult::No});
+    EXPECT_FALSE(rig.Commands.Save());
+    ASSERT_EQ(Questions(rig).size(), 1u);
+    EXPECT_EQ(Questions(rig).front(), way.Question());
+    EXPECT_TRUE(AlphaFiles(way.Folder) == way.Before) << "a file changed";
+  }
+  // Yes, then OK to restoring the project: the project is back, and
+  // "alpha.PRD" went with the save.
+  way.OpenChanged(rig);
+  rig.UI().ScriptAnswers({TMsgResult::Yes, TMsgResult::OK});
+  ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+  ASSERT_EQ(Questions(rig).size(), 2u);
+  EXPECT_EQ(Questions(rig).front(), way.Question());
+  EXPECT_TRUE(Questions(rig).back().starts_with("Geöffnet ist die Sicherungskopie '" + way.Backup + "'"))
+      << Questions(rig).back();
+  EXPECT_FALSE(fs::exists(way.Upper)) << "a products file of another save names the restored parts";
+  EXPECT_EQ(CurrentFile(), way.Lower);
+  ASSERT_TRUE(rig.Commands.OpenProject(way.Lower, false));
+  EXPECT_FALSE(ProjectSaveRefusal());
+}
+
+TEST(ProjectCommands, TheWayBackBesideAProductsFileSpelledOtherwiseStoppedOrFailingAtAnyStepLeavesOneProject) {
+  TRig rig;
+  const TWayBackBesideAnotherSpelling way(rig);
+  if (!way.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  StopASaveBesideTheOtherSpellingAtEveryStep(
+      rig, way, way.Before, [&] { way.OpenChanged(rig); }, {TMsgResult::Yes, TMsgResult::OK},
+      [&rig] { return rig.Commands.Save(); }, way.Lower, way.Upper);
+}
+
+/// `a` and `b` are the same name but for the case of their letters.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+/// Alpha saved as "alpha.PRD" beside "alpha.prd" (Yes): its parts are the
+/// save's, "alpha.~prd" and the other backup copies those of the open before.
+struct TSavedAsOtherSpelling : TOtherSpelling {
+  std::string Question;
+  std::map<std::string, std::string> Saved;  ///< Alpha's files after the save
+  explicit TSavedAsOtherSpelling(TRig& rig) : TOtherSpelling(rig) {
+    if (!CaseToldApart()) return;
+    Q6().Settings().SetUserName("Neuer Bearbeiter");  // every part's header differs from its backup copy
+    OpenChanged(rig);
+    rig.UI().ScriptAnswers({TMsgResult::Yes});
+    EXPECT_TRUE(rig.Commands.SaveAs()) << LastText(rig);
+    EXPECT_EQ(Questions(rig).size(), 1u);
+    if (!Questions(rig).empty()) Question = Questions(rig).front();
+    Saved = AlphaFiles(Folder);
+  }
+  /// Each products backup there ("alpha.~prd", "alpha.~PRD") names backup
+  /// copies of its own save only: of the parts as saved before, or as they are.
+  void ExpectNoBackupSetOfTwoSaves() const {
+    const std::map<std::string, std::string> now = AlphaFiles(Folder);
+    for (const auto& [products, ofTheSaveBefore] : {std::pair{"alpha.~prd", true}, std::pair{"alpha.~PRD", false}}) {
+      if (!now.contains(products)) continue;
+      for (const auto& [name, bytes] : now) {
+        if (!name.starts_with("alpha.~") || (name != products && EqualsIgnoringCase(name, products))) continue;
+        // "alpha.~prz" is the copy of "alpha.prz".
+        const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+        const std::string expected = ofTheSaveBefore ? Files.at(name) : now.at(part);
+        EXPECT_TRUE(bytes == expected) << products << " names " << name << ", a copy of another save";
       }
-      // Before its journal took its name the save changed nothing; after,
-      // the open of "alpha.PRD" completes it, and "alpha.prd" goes with it.
-      if (!fs::exists(spelling.Upper) && !fs::exists(spelling.Base + kSaveJournalExt)) {
-        EXPECT_TRUE(AlphaFiles(spelling.Folder) == spelling.Files) << "a file changed";
-        continue;
-      }
-      rig.UI().Clear();
-      ASSERT_TRUE(rig.Commands.OpenProject(spelling.Upper, false)) << LastText(rig);
-      EXPECT_FALSE(fs::exists(spelling.Base + kSaveJournalExt));
-      EXPECT_FALSE(fs::exists(spelling.Lower)) << "two products files name the parts of one save";
-      EXPECT_FALSE(ProjectSaveRefusal());
     }
   }
+};
+
+TEST(ProjectCommands, AfterASaveAsUnderANameDifferingOnlyInCaseTheNextOpenBacksUpOneSaveAndSaysSoBefore) {
+  TRig rig;
+  const TSavedAsOtherSpelling saved(rig);
+  if (!saved.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  // The question said what the next open does to the backup copies left, "alpha.~prd" among them.
+  const std::string kept = "Sicherungskopien unter ihnen ersetzt oder entfernt das nächste Öffnen: ";
+  ASSERT_NE(saved.Question.find(kept), std::string::npos) << saved.Question;
+  EXPECT_NE(saved.Question.find("alpha.~prd", saved.Question.find(kept)), std::string::npos) << saved.Question;
+  // Until then the backup copies are those of the open before, whole.
+  saved.ExpectNoBackupSetOfTwoSaves();
+  // The next open backs up "alpha.PRD" and its parts, and the products
+  // backup of the save before, which would name them, goes.
+  ASSERT_TRUE(rig.Commands.OpenProject(saved.Upper, false)) << LastText(rig);
+  EXPECT_FALSE(fs::exists(saved.Base + ".~prd")) << "the products of the save before name the new backups";
+  ASSERT_TRUE(fs::exists(saved.Base + ".~PRD"));
+  saved.ExpectNoBackupSetOfTwoSaves();
+  EXPECT_FALSE(BackupIsDue(saved.Upper));
+}
+
+TEST(ProjectCommands, TheBackupsOfANameDifferingOnlyInCaseStoppedOrFailingAtAnyStepPairNoTwoSaves) {
+  TRig rig;
+  const TSavedAsOtherSpelling saved(rig);
+  if (!saved.CaseToldApart()) GTEST_SKIP() << "the file system does not tell case apart";
+  const auto reset = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    PutAlphaBack(saved.Folder, saved.Saved);
+    rig.UI().Clear();
+  };
+  StopAtEveryStep(rig, reset, {}, [&] { return rig.Commands.OpenProject(saved.Upper, false); },
+                  [&](TStop how, bool opened) {
+                    // Backup copies that fail are said; the project opens all the same.
+                    EXPECT_EQ(opened, how == TStop::Fail);
+                    if (how == TStop::Fail) {
+                      EXPECT_TRUE(SaidWith(rig, "Die Sicherungskopien des Projekts '" + saved.Base +
+                                                    "' wurden nicht vollständig angelegt",
+                                           {"No space left on device"}))
+                          << LastText(rig);
+                    }
+                    saved.ExpectNoBackupSetOfTwoSaves();
+                    // The next open makes the set whole, the products of the save before gone.
+                    EXPECT_TRUE(BackupIsDue(saved.Upper));
+                    ASSERT_TRUE(rig.Commands.OpenProject(saved.Upper, false)) << LastText(rig);
+                    EXPECT_FALSE(fs::exists(saved.Base + ".~prd"));
+                    ASSERT_TRUE(fs::exists(saved.Base + ".~PRD"));
+                    saved.ExpectNoBackupSetOfTwoSaves();
+                  });
 }
 
 // ---- View state, exit, append ----------------------------------------------------------------
