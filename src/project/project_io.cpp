@@ -1040,9 +1040,9 @@ bool IsNameOfTheProject(const std::string& name, const std::string& stem) {
 /// the files it replaces or removes, and the others of the name, which stay
 /// and are the saved project's from then on (its backup copies, replaced or
 /// removed by the next open; its parts in their old forms; folders of
-/// leftovers; other temporary files). Saved over its own files, or as a backup copy over
-/// the project it is the copy of, a save replaces nothing that is not the
-/// project's but another products file spelled otherwise.
+/// leftovers; other temporary files). Saved over its own files, or as a
+/// backup copy over the project it is the copy of, a save replaces nothing
+/// that is not the project's but another products file spelled otherwise.
 TFilesOfTheName FilesOfTheName(const std::string& base, const std::string& productsExt, TSaveOver over) {
   TFilesOfTheName files;
   const std::vector<fs::path> otherProducts = OtherProductsFiles(base, productsExt);

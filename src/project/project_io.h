@@ -207,8 +207,9 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// (its own save and the save of a backup copy over its project ask about
 /// it alike), so that no products file names parts of another save. A backup
 /// project saved over its project's files asks besides, naming the copy and
-/// what its save replaces; Cancel raises EAbort and nothing is written. Success clears the modified flags, and the processes and
-/// scenarios are written in their current forms (".prz", ".szn"). The program
+/// what its save replaces; Cancel raises EAbort and nothing is written.
+/// Success clears the modified flags, and the processes and scenarios are
+/// written in their current forms (".prz", ".szn"). The program
 /// is busy while it writes, however the save ends. A save holds the project's
 /// lock (ProjectSaveRefusal): files another program has open, the files a
 /// project was opened read-only from, and its own files when one of them
