@@ -533,37 +533,35 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   std::unique_ptr<TCost> r = co_await TEUmwandlung::CostDataStep(ActBenutzung, ActScaling);
   r->FilterFixed = 0;
   r->FilterVar = 0;
-  for (int i = 1; i <= nFilter; ++i) AddStageRunningCost(*r, i);
-  co_return r;
-}
-
-void TVerbrennung::AddStageRunningCost(TCost& r, int slot) const {
-  const TFilter* stage = GetFilter(slot);
-  if (!stage) return;
   // The stages are sized by the fuel the capacity burns; their variable cost
   // follows the fuel of a unit of output.
-  r.FilterFixed += stage->FixKosten() / CapacityEta();
-  r.FilterVar += stage->VarKosten() / NetEta();
-}
-
-void TVerbrennung::ForEachGenerationOf(int slot, double interestRate,
-                                       const std::function<void(const TFilter&, int, double)>& visit) const {
-  const TFilter* stage = GetFilter(slot);
-  if (!stage) return;
-  // Each stage is built again whenever it wears out within the plant's
-  // life; a later generation counts at its value in the first year.
-  const int generations = FilterGenerations(slot);
-  const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
-  double invest = stage->GetInvestSum() / CapacityEta();
-  for (int k = 0; k < generations; ++k) {
-    visit(*stage, k, invest);
-    invest *= discount;
+  const double capacityEta = CapacityEta();
+  const double eta = NetEta();
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    r->FilterFixed += stage->FixKosten() / capacityEta;
+    r->FilterVar += stage->VarKosten() / eta;
   }
+  co_return r;
 }
 
 void TVerbrennung::ForEachStageGeneration(double interestRate,
                                           const std::function<void(const TFilter&, int, double)>& visit) const {
-  for (int i = 1; i <= nFilter; ++i) ForEachGenerationOf(i, interestRate, visit);
+  // Each stage is built again whenever it wears out within the plant's
+  // life; a later generation counts at its value in the first year.
+  const double capacityEta = CapacityEta();
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    const int generations = FilterGenerations(i);
+    const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
+    double invest = stage->GetInvestSum() / capacityEta;
+    for (int k = 0; k < generations; ++k) {
+      visit(*stage, k, invest);
+      invest *= discount;
+    }
+  }
 }
 
 double TVerbrennung::InvestCarriedPerSize(double interestRate) const {

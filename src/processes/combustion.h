@@ -293,16 +293,6 @@ class TVerbrennung : public TEUmwandlung {
   /// The bookings of TVerbrennung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileCombustionPushes(TPushProgram& program);
-
- private:
-  /// Adds the fixed and variable cost of stage `slot` to the record (its
-  /// investment is InvestCarriedPerSize's); nothing for an unset stage.
-  void AddStageRunningCost(TCost& r, int slot) const;
-  /// ForEachStageGeneration for stage `slot` alone.
-  void ForEachGenerationOf(int slot, double interestRate,
-                           const std::function<void(const TFilter&, int, double)>& visit) const;
-
- protected:
   /// The net efficiency VerbrennungsRechnung sets and divides every factor
   /// it stores per unit of output by (residues, sorbent, the stored
   /// factors): this class's NetEtaAt(`eta`). A kind whose main output is not
