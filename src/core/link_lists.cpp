@@ -175,18 +175,22 @@ double TQ6IOCollection::Sum() const {
   return sum;
 }
 
+std::vector<std::pair<const TSimpleUnit*, double>> TQ6IOCollection::SumsByUnit(const TUnitOf& unitOf) const {
+  std::vector<std::pair<const TSimpleUnit*, double>> sums;
+  for (int i = 0; i < Count(); ++i) {
+    const TIOLink* link = GetEingang(i);
+    const TSimpleUnit* unit = &unitOf(link->ResolveQuietly());
+    auto sum = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
+    if (sum == sums.end()) sum = sums.insert(sums.end(), {unit, 0.0});
+    sum->second += link->Value();
+  }
+  return sums;
+}
+
 void TQ6IOCollection::EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TUnitOf& unitOf,
                                 const std::string& title, bool showLinks) const {
   try {
-    // Sums per unit, in the order the units first come.
-    std::vector<std::pair<const TSimpleUnit*, double>> sums;
-    for (int i = 0; i < Count(); ++i) {
-      TIOLink* link = GetEingang(i);
-      const TSimpleUnit* unit = &unitOf(link->GetLinkObject());
-      auto sum = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
-      if (sum == sums.end()) sum = sums.insert(sums.end(), {unit, 0.0});
-      sum->second += link->Value();
-    }
+    const std::vector<std::pair<const TSimpleUnit*, double>> sums = SumsByUnit(unitOf);
     if (std::all_of(sums.begin(), sums.end(), [](const auto& s) { return s.second == 0; })) return;
     std::vector<const TSimpleUnit*> shown;
     TQ6HtmlTable table(writer, useExpHtml, showLinks);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -130,6 +131,10 @@ class TQ6IOCollection : public TLinkList {
   /// The unit a link's value counts in, by its target (nullptr when the
   /// target does not resolve).
   using TUnitOf = std::function<const TSimpleUnit&(const TLirvoObject* target)>;
+  /// The sums of the values by the unit each counts in (`unitOf` of its
+  /// target, resolved without a question), in the order the units first
+  /// come: amounts of different units are never added.
+  std::vector<std::pair<const TSimpleUnit*, double>> SumsByUnit(const TUnitOf& unitOf) const;
   /// Writes the links as an HTML table: a bold title row, a row per link whose
   /// target resolves (its HTML link with `showLinks`, else its name) with the
   /// value in its unit (`unitOf`, 9 digits) and the unit's name, and a row

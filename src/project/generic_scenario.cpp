@@ -91,6 +91,15 @@ const TSimpleUnit& DemandRowUnit(TLirvoDemand group, const TLirvoObject* process
   return DemandUnit(group);
 }
 
+namespace {
+
+/// DemandRowUnit in `group`, as a link list asks it of each entry's target.
+TQ6IOCollection::TUnitOf RowUnits(TLirvoDemand group) {
+  return [group](const TLirvoObject* target) -> const TSimpleUnit& { return DemandRowUnit(group, target); };
+}
+
+}  // namespace
+
 void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer) {
   Q6().Part<TGoodsTransportPart>().Answer = std::move(answer);
 }
@@ -205,14 +214,14 @@ std::string TLirvoScenarioOption::GetDemandName(TLirvoDemand group, int i) const
 double TLirvoScenarioOption::GetSum(TLirvoDemand group) const { return SumsByUnit(group).front().second; }
 
 std::vector<std::pair<const TSimpleUnit*, double>> TLirvoScenarioOption::SumsByUnit(TLirvoDemand group) const {
-  std::vector<std::pair<const TSimpleUnit*, double>> sums{{&DemandUnit(group), 0.0}};
-  const TQ6IOCollection& list = List(group);
-  for (int i = 0; i < list.Count(); ++i) {
-    const TSimpleUnit* unit = &DemandRowUnit(group, list.GetLink(i)->ResolveQuietly());
-    auto sum = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
-    if (sum == sums.end()) sum = sums.insert(sums.end(), {unit, 0.0});
-    sum->second += list.GetValue(i);
-  }
+  std::vector<std::pair<const TSimpleUnit*, double>> sums = List(group).SumsByUnit(RowUnits(group));
+  // The group's unit first, with 0 where no entry counts in it.
+  const TSimpleUnit* own = &DemandUnit(group);
+  const auto first = std::find_if(sums.begin(), sums.end(), [own](const auto& s) { return s.first == own; });
+  if (first == sums.end())
+    sums.insert(sums.begin(), {own, 0.0});
+  else
+    std::rotate(sums.begin(), first, first + 1);
   return sums;
 }
 
@@ -227,10 +236,7 @@ double TLirvoScenarioOption::NachfrageBei(const TLirvoObject* process) const {
 
 void TLirvoScenarioOption::EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const {
   for (TLirvoDemand group : kAllDemandGroups) {
-    const auto unitOf = [group](const TLirvoObject* target) -> const TSimpleUnit& {
-      return DemandRowUnit(group, target);
-    };
-    List(group).EnumLinks(writer, useExpHtml, unitOf, DemandHeader(group), showLinks);
+    List(group).EnumLinks(writer, useExpHtml, RowUnits(group), DemandHeader(group), showLinks);
   }
 }
 

@@ -80,6 +80,14 @@ void ForEachCost(int Opt, TScope Scope, int ge, const std::array<TKindOfCost, N>
   }
 }
 
+/// The sum of what ForEachCost visits.
+template <std::size_t N>
+double SumOfCosts(int Opt, TScope Scope, int ge, const std::array<TKindOfCost, N>& kinds) {
+  double sum = 0;
+  ForEachCost(Opt, Scope, ge, kinds, [&sum](const TProzess&, TKindOfCost, double cost) { sum += cost; });
+  return sum;
+}
+
 /// A row of three cells: name, the cost in the display currency, its name.
 void CostRow(TQ6HtmlTable& table, const std::string& name, double cost) {
   table.NewLine();
@@ -91,17 +99,10 @@ void CostRow(TQ6HtmlTable& table, const std::string& name, double cost) {
 
 // ---- Cost sums ------------------------------------------------------------------------
 
-double SumInternalCosts(int Opt, TScope Scope, int ge) {
-  double sum = 0;
-  ForEachCost(Opt, Scope, ge, kInternalCostKinds, [&sum](const TProzess&, TKindOfCost, double cost) { sum += cost; });
-  return sum;
-}
+double SumInternalCosts(int Opt, TScope Scope, int ge) { return SumOfCosts(Opt, Scope, ge, kInternalCostKinds); }
 
 double SumInvestCosts(int Opt, TScope Scope, int ge) {
-  constexpr std::array<TKindOfCost, 1> kInvest{TKindOfCost::c_Invest};
-  double sum = 0;
-  ForEachCost(Opt, Scope, ge, kInvest, [&sum](const TProzess&, TKindOfCost, double cost) { sum += cost; });
-  return sum;
+  return SumOfCosts(Opt, Scope, ge, std::array<TKindOfCost, 1>{TKindOfCost::c_Invest});
 }
 
 double SumExternalCosts(int Opt, TScope Scope, int ge) {
