@@ -178,6 +178,10 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// the groups added. Entries without a process count with cost 0. The
   /// scope and result view make no difference for this kind.
   double GetSpecificCost(TScope sc, int ge) const override;
+  /// Each entry on `process` at its DemandCost over the sum of its group in
+  /// the entry's unit, as GetSpecificCost adds them up; `internalCost` is
+  /// not needed here.
+  double SpecificCostShare(const TProzess& process, double internalCost) const override;
   /// The investment the option booked on the processes its demands name
   /// (TLirvoScenario::AddCosts), of the processes in scope `sc` under result
   /// view 1: the cell its contributions add up to.

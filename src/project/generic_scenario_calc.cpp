@@ -143,6 +143,22 @@ double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   return sum;
 }
 
+double TLirvoScenarioOption::SpecificCostShare(const TProzess& process, double /*internalCost*/) const {
+  double share = 0;
+  for (TLirvoDemand group : kAllDemandGroups) {
+    const TQ6IOCollection& list = Demands(group);
+    std::vector<std::pair<const TSimpleUnit*, double>> sums;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (EntryProcess(list, i) != &process) continue;
+      if (sums.empty()) sums = SumsByUnit(group);
+      const TSimpleUnit* unit = &DemandRowUnit(group, &process);
+      const auto amount = std::find_if(sums.begin(), sums.end(), [unit](const auto& s) { return s.first == unit; });
+      if (amount != sums.end() && amount->second != 0) share += DemandCost(group, i).Cost / amount->second;
+    }
+  }
+  return share;
+}
+
 double TLirvoScenarioOption::InvestCost(TScope sc) const { return SumInvestCosts(OwnerIndex(), sc, 1); }
 
 void TLirvoScenario::AddCosts(int Opt) const {

@@ -405,10 +405,8 @@ double TGrafikErgebnis::GetContribution(TProzess& Proc, int Opt, bool SpecOnly) 
       case 4:
         return Proc.GetKosten(Opt, TKindOfCost::c_Invest);
       case 5: {
-        if (I == 0) return 0;
         const TScenarioOption* option = CurrentOption(Opt);
-        const std::optional<double> demand = option ? option->EnergyDemandTJ() : std::nullopt;
-        return demand ? PerTurnover(I, *demand) : 0;
+        return option ? option->SpecificCostShare(Proc, I) : 0;
       }
       default:
         break;

@@ -157,7 +157,8 @@ class TGrafikErgebnis {
   double GetFaktor(TProzess& Proc, int Opt, bool SpecOnly);
   /// What `Proc` contributes to the result in option `Opt`, in base units:
   /// what the option booked on it for a cost (internal costs, investment,
-  /// their share of the specific cost), whether or not the process turned
+  /// its share of the specific cost, TScenarioOption::SpecificCostShare),
+  /// whether or not the process turned
   /// over anything, so that an option's contributions add up to its cost
   /// cell; for a real process its turnover times GetFaktor otherwise
   /// (Contribution), for another kind (a mixer) nothing else. With

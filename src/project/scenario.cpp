@@ -52,6 +52,12 @@ std::string PadToWidth(const std::string& text, std::size_t width) {
 
 TScenarioOption::~TScenarioOption() = default;
 
+double TScenarioOption::SpecificCostShare(const TProzess& /*process*/, double internalCost) const {
+  const std::optional<double> demand = EnergyDemandTJ();
+  if (!demand || internalCost == 0) return 0;
+  return *demand == 0 ? internalCost : internalCost / *demand;
+}
+
 TLirvoObject* TScenarioOption::GetSource() { return FOptionOwner ? FOptionOwner->GetSource() : nullptr; }
 
 void TScenarioOption::InitValues() {

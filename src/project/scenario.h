@@ -90,6 +90,12 @@ class TScenarioOption : public TLirvoObject {
   /// The electric plus thermal demand in TJ of a kind that states its demand
   /// as energy; std::nullopt for every other kind.
   virtual std::optional<double> EnergyDemandTJ() const { return std::nullopt; }
+  /// What `process` adds to the option's specific cost, so that the shares
+  /// of the processes add up to GetSpecificCost; `internalCost` is what the
+  /// option booked on the process (its internal cost accumulators). Here,
+  /// for a kind that states its demand as energy, `internalCost` over that
+  /// demand (`internalCost` itself for a demand of 0); 0 for other kinds.
+  virtual double SpecificCostShare(const TProzess& process, double internalCost) const;
 
  private:
   friend class TScenario;

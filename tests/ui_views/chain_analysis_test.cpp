@@ -720,16 +720,17 @@ TEST_F(ChainAnalysis, AStagesDemandIsShownAndSummedInNm3) {
 
 // "Beiträge" of every option of every process's analysis, pressed on the
 // scenario list as the user presses it, with internal costs beside the
-// investment: what an option books on a process is that process's
-// contribution, also where the option leaves the process no turnover (a
-// supplier asked back what the push sent it), so every option's
-// contributions add up to its cell in "Tabelle Kosten" and to its
-// investment.
+// investment, then the specific cost: what an option books on a process is
+// that process's contribution, also where the option leaves the process no
+// turnover (a supplier asked back what the push sent it), so every option's
+// contributions add up to its cell in "Tabelle Kosten", to its investment
+// and to its specific cost.
 TEST_F(ChainAnalysis, EveryOptionsContributionsAddUpToItsCostCells) {
-  ResultEvaluator(1).SetArt(TVisArt::geKosten);
-  ResultEvaluator(1).SetSub(1);
-  ResultEvaluator(2).SetArt(TVisArt::geKosten);
-  ResultEvaluator(2).SetSub(4);
+  TGrafikErgebnis& x = ResultEvaluator(1);
+  TGrafikErgebnis& y = ResultEvaluator(2);
+  x.SetArt(TVisArt::geKosten);
+  y.SetArt(TVisArt::geKosten);
+  y.SetSub(4);
   std::vector<TProzess*> processes;
   ProjectProcesses()->ForEachProcess([&](TProzess& process) { processes.push_back(&process); });
   const double w = UnitCurrency().w();
@@ -745,25 +746,30 @@ TEST_F(ChainAnalysis, EveryOptionsContributionsAddUpToItsCostCells) {
     ASSERT_NE(list, nullptr);
     auto* button = list->findChild<QPushButton*>("BtnContributionTable");
     ASSERT_NE(button, nullptr);
+    // The report the button opens; nullptr when it opened none.
+    const auto press = [&]() -> TFormHtmlViewer* {
+      const QList<TQ6Window*> before = ChildWindows();
+      button->click();
+      TFormHtmlViewer* report = nullptr;
+      for (TQ6Window* window : ChildWindows())
+        if (auto* viewer = dynamic_cast<TFormHtmlViewer*>(window); viewer && !before.contains(window))
+          report = viewer;
+      return report;
+    };
     for (int Opt = 1; Opt <= scenario->CountOptions(); ++Opt) {
       SCOPED_TRACE(scenario->GetOptionName(Opt));
       ++options;
       list->cbOptionComp->setCurrentIndex(Opt - 1);
       ASSERT_EQ(scenario->GetVisOptionNo(1), Opt);
-      const QList<TQ6Window*> before = ChildWindows();
-      button->click();
-      TFormHtmlViewer* report = nullptr;
-      for (TQ6Window* window : ChildWindows())
-        if (auto* viewer = dynamic_cast<TFormHtmlViewer*>(window);
-            viewer && !before.contains(window))
-          report = viewer;
+      x.SetSub(1);
+      TFormHtmlViewer* report = press();
       ASSERT_NE(report, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
-      const std::vector<reporttest::TRow> rows = reporttest::TableRows(report->Text());
+      std::vector<reporttest::TRow> rows = reporttest::TableRows(report->Text());
       ASSERT_GE(rows.size(), 4u);
       ASSERT_EQ(rows[3][0].Text, "Summe");
       ASSERT_GE(rows[3].size(), 3u);
       const double cell = costs->Model().index(Opt - 1, 1).data(TGridModel::RawValueRole).toDouble();
-      const double invest = ResultEvaluator(2).GetValue(Opt).All;
+      const double invest = y.GetValue(Opt).All;
       // A shown number has nine characters; a cent is the finest a cell tells.
       EXPECT_NEAR(Shown(rows[3][1]), cell, 1e-4 * std::fabs(cell) + 0.01 * w) << "internal costs";
       EXPECT_NEAR(Shown(rows[3][2]), invest, 1e-4 * std::fabs(invest) + 0.01 * w) << "investment";
@@ -772,6 +778,18 @@ TEST_F(ChainAnalysis, EveryOptionsContributionsAddUpToItsCostCells) {
         report->resize(900, 360);
         Shoot(*report, "chain_analysis_hard_coal_own_contributions.png");
       }
+      report->close();
+
+      x.SetSub(5);
+      report = press();
+      ASSERT_NE(report, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+      rows = reporttest::TableRows(report->Text());
+      ASSERT_GE(rows.size(), 4u);
+      ASSERT_EQ(rows[3][0].Text, "Summe");
+      const double specific = x.GetValue(Opt).All;
+      // Per kg a specific cost is a few thousandths of a euro: only the
+      // nine characters shown bound it.
+      EXPECT_NEAR(Shown(rows[3][1]), specific, 1e-4 * std::fabs(specific) + 1e-12) << "specific cost";
       report->close();
     }
   }
